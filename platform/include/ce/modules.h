@@ -1,0 +1,4 @@
+#pragma once
+
+#include "ce/types.h"
+#include "ce/errors.h"

@@ -1,0 +1,235 @@
+#include "kernel/device.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+namespace ce {
+namespace {
+
+constexpr const char* kMadeMarker = ".device";    // written when the first start completed
+constexpr const char* kLinksFile = ".device-links";  // links the device made, one per line
+
+std::vector<FirstStartTask>& Tasks() {
+  static std::vector<FirstStartTask> tasks;
+  return tasks;
+}
+
+std::mutex& DeviceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::unique_ptr<Device>& CurrentDevice() {
+  static std::unique_ptr<Device> device;
+  return device;
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
+
+// A short stable name for the root, so that each device has its own runtime folder.
+std::string RootTag(const fs::path& root) {
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (char c : root.string()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char text[17];
+  snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+fs::path RuntimeBase() {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  if (xdg && *xdg && access(xdg, W_OK) == 0) return fs::path(xdg) / "vostrel";
+  return fs::path("/tmp") / ("vostrel-" + std::to_string(getuid()));
+}
+
+// Reads XDG_DOCUMENTS_DIR from the desktop's user-dirs file, which writes it as a shell
+// assignment such as XDG_DOCUMENTS_DIR="$HOME/Documents".
+fs::path DocumentsFromUserDirs() {
+  std::string config = EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config");
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = HomeFolder() + value.substr(5);
+    return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+void RegisterFirstStartTask(FirstStartTask task) {
+  auto& tasks = Tasks();
+  tasks.push_back(std::move(task));
+  std::stable_sort(tasks.begin(), tasks.end(),
+                   [](const FirstStartTask& a, const FirstStartTask& b) { return a.order < b.order; });
+}
+
+fs::path DefaultDeviceRoot() {
+  std::string data = EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share");
+  return fs::path(data) / "vostrel" / "device";
+}
+
+fs::path UserDocumentsFolder() {
+  if (const char* env = std::getenv("XDG_DOCUMENTS_DIR"); env && *env) {
+    std::error_code ec;
+    return fs::is_directory(env, ec) ? fs::path(env) : fs::path();
+  }
+  fs::path candidate = DocumentsFromUserDirs();
+  if (candidate.empty()) candidate = fs::path(HomeFolder()) / "Documents";
+  std::error_code ec;
+  // The home folder itself is not a documents folder, whatever user-dirs says.
+  if (!fs::is_directory(candidate, ec) || fs::equivalent(candidate, HomeFolder(), ec)) return {};
+  return candidate;
+}
+
+Device& Device::Current() {
+  std::lock_guard lock(DeviceMutex());
+  auto& device = CurrentDevice();
+  if (!device) {
+    auto opened = std::make_unique<Device>();
+    Status started = opened->Start(DeviceOptions{});
+    // A device that cannot start leaves nothing to run on; say why and stop.
+    if (!started.ok()) {
+      fprintf(stderr, "device: cannot open the device at %s (error %u)\n",
+              DefaultDeviceRoot().c_str(), started.code());
+      std::abort();
+    }
+    device = std::move(opened);
+  }
+  return *device;
+}
+
+bool Device::IsOpen() {
+  std::lock_guard lock(DeviceMutex());
+  return CurrentDevice() != nullptr;
+}
+
+Status Device::Open(const DeviceOptions& options) {
+  auto opened = std::make_unique<Device>();
+  CE_TRY_STATUS(opened->Start(options));
+  std::lock_guard lock(DeviceMutex());
+  CurrentDevice() = std::move(opened);
+  return Ok();
+}
+
+void Device::Close() {
+  std::lock_guard lock(DeviceMutex());
+  CurrentDevice().reset();
+}
+
+Status Device::Start(const DeviceOptions& options) {
+  fs::path root = options.root;
+  if (root.empty()) root = EnvOr("CE_ROOT", DefaultDeviceRoot().string());
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  if (ec) return Error{ERROR_PATH_NOT_FOUND};
+  root_ = fs::canonical(root, ec);
+  if (ec) return Error{ERROR_PATH_NOT_FOUND};
+
+  runtime_dir_ = RuntimeBase() / RootTag(root_);
+  fs::create_directories(runtime_dir_, ec);
+  if (ec) return Error{ERROR_ACCESS_DENIED};
+  chmod(runtime_dir_.parent_path().c_str(), 0700);
+
+  setenv("CE_ROOT", root_.c_str(), 1);
+  LoadLinks();
+  if (!fs::exists(root_ / kMadeMarker, ec)) CE_TRY_STATUS(RunFirstStart(options));
+  return Ok();
+}
+
+Status Device::RunFirstStart(const DeviceOptions& options) {
+  made_now_ = true;
+  std::error_code ec;
+  for (const char* folder : {"Windows", "Windows/StartUp", "My Documents", "Temp"}) {
+    fs::create_directories(root_ / folder, ec);
+    if (ec) return Error{ERROR_ACCESS_DENIED};
+  }
+  if (!options.no_documents) {
+    fs::path documents = options.documents.empty() ? UserDocumentsFolder() : options.documents;
+    if (!documents.empty() && !fs::exists(fs::symlink_status(root_ / "Documents", ec)))
+      CE_TRY_STATUS(MakeLink("Documents", documents, /*read_only=*/true));
+  }
+  for (const FirstStartTask& task : Tasks()) {
+    Status done = task.run(*this);
+    if (!done.ok()) {
+      fprintf(stderr, "device: first-start task '%s' failed (error %u)\n", task.name.c_str(),
+              done.code());
+      return done;
+    }
+  }
+  std::ofstream(root_ / kMadeMarker) << "made\n";
+  return Ok();
+}
+
+Status Device::MakeLink(const fs::path& relative, const fs::path& target, bool read_only) {
+  std::error_code ec;
+  fs::path where = root_ / relative;
+  fs::remove(where, ec);
+  fs::create_symlink(target, where, ec);
+  if (ec) return Error{ERROR_ACCESS_DENIED};
+  links_.erase(std::remove_if(links_.begin(), links_.end(),
+                              [&](const Link& link) { return link.relative == relative; }),
+               links_.end());
+  links_.push_back({relative.lexically_normal(), read_only});
+  return SaveLinks();
+}
+
+bool Device::IsDeviceLink(const fs::path& relative) const {
+  fs::path normal = relative.lexically_normal();
+  return std::any_of(links_.begin(), links_.end(),
+                     [&](const Link& link) { return link.relative == normal; });
+}
+
+bool Device::IsReadOnlyLink(const fs::path& relative) const {
+  fs::path normal = relative.lexically_normal();
+  return std::any_of(links_.begin(), links_.end(), [&](const Link& link) {
+    return link.relative == normal && link.read_only;
+  });
+}
+
+void Device::LoadLinks() {
+  links_.clear();
+  std::ifstream in(root_ / kLinksFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    // "ro <path>" or "rw <path>"
+    if (line.size() < 4 || line[2] != ' ') continue;
+    links_.push_back({fs::path(line.substr(3)).lexically_normal(), line.rfind("ro", 0) == 0});
+  }
+}
+
+Status Device::SaveLinks() const {
+  fs::path file = root_ / kLinksFile;
+  fs::path temporary = file;
+  temporary += ".new";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    for (const Link& link : links_)
+      out << (link.read_only ? "ro " : "rw ") << link.relative.string() << "\n";
+    if (!out) return Error{ERROR_CANTWRITE};
+  }
+  std::error_code ec;
+  fs::rename(temporary, file, ec);
+  return ec ? Status(Error{ERROR_CANTWRITE}) : Ok();
+}
+
+}  // namespace ce

@@ -1,0 +1,63 @@
+#include "kernel/device.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/test_device.h"
+
+namespace ce {
+namespace {
+
+using ::ce::testing::MakeScratchFolder;
+using ::ce::testing::TestDevice;
+
+TEST(Device, FirstStartMakesTheHandheldFolders) {
+  TestDevice device;
+  for (const char* folder : {"Windows", "Windows/StartUp", "My Documents", "Temp"})
+    EXPECT_TRUE(fs::is_directory(device.HostPath(folder))) << folder;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(device.HostPath("Documents"))));
+  EXPECT_TRUE(Device::Current().MadeNow());
+  EXPECT_TRUE(fs::is_directory(Device::Current().RuntimeDir()));
+  EXPECT_STREQ(getenv("CE_ROOT"), device.Root().c_str());
+}
+
+TEST(Device, DocumentsLinkIsMadeOnceAndIsReadOnly) {
+  fs::path documents = MakeScratchFolder("documents");
+  TestDevice device({.documents = documents});
+  fs::path link = device.HostPath("Documents");
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), documents);
+  EXPECT_TRUE(Device::Current().IsDeviceLink("Documents"));
+  EXPECT_TRUE(Device::Current().IsReadOnlyLink("Documents"));
+  EXPECT_FALSE(Device::Current().IsDeviceLink("My Documents"));
+  fs::remove_all(documents);
+}
+
+TEST(Device, ReopeningAMadeDeviceRunsNoFirstStartAndKeepsItsLinks) {
+  fs::path documents = MakeScratchFolder("documents");
+  fs::path base = MakeScratchFolder("reopen");
+  {
+    ASSERT_TRUE(Device::Open({.root = base / "root", .documents = documents}).ok());
+    EXPECT_TRUE(Device::Current().MadeNow());
+  }
+  ASSERT_TRUE(Device::Open({.root = base / "root"}).ok());
+  EXPECT_FALSE(Device::Current().MadeNow());
+  EXPECT_TRUE(Device::Current().IsReadOnlyLink("Documents"));
+  fs::remove_all(Device::Current().RuntimeDir());
+  Device::Close();
+  fs::remove_all(base);
+  fs::remove_all(documents);
+}
+
+TEST(Device, FirstStartTasksRunInOrderOnlyOnANewDevice) {
+  static std::vector<std::string> ran;
+  ran.clear();
+  RegisterFirstStartTask({"second", 20, [](const Device&) { ran.push_back("second"); return Ok(); }});
+  RegisterFirstStartTask({"first", 10, [](const Device&) { ran.push_back("first"); return Ok(); }});
+  {
+    TestDevice device;
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+  }
+}
+
+}  // namespace
+}  // namespace ce
