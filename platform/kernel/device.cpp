@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kMadeMarker = ".device";    // written when the first start completed
 constexpr const char* kLinksFile = ".device-links";  // links the device made, one per line
+constexpr const char* kSettingsFile = ".device-settings";  // name=value, one per line
 
 std::vector<FirstStartTask>& Tasks() {
   static std::vector<FirstStartTask> tasks;
@@ -230,6 +231,50 @@ Status Device::SaveLinks() const {
   std::error_code ec;
   fs::rename(temporary, file, ec);
   return ec ? Status(Error{ERROR_CANTWRITE}) : Ok();
+}
+
+std::string Device::Setting(const std::string& name, const std::string& fallback) const {
+  std::lock_guard lock(settings_mutex_);
+  std::error_code ec;
+  fs::path file = root_ / kSettingsFile;
+  fs::file_time_type time = fs::last_write_time(file, ec);
+  if (ec) return fallback;
+  if (time != settings_time_) {
+    settings_.clear();
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      size_t equals = line.find('=');
+      if (equals != std::string::npos) settings_[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    settings_time_ = time;
+  }
+  auto found = settings_.find(name);
+  return found == settings_.end() ? fallback : found->second;
+}
+
+Status Device::SetSetting(const std::string& name, const std::string& value) {
+  if (name.empty() || name.find_first_of("=\n") != std::string::npos ||
+      value.find('\n') != std::string::npos)
+    return Error{ERROR_INVALID_PARAMETER};
+  Setting(name);  // refreshes the cache from the file
+  std::lock_guard lock(settings_mutex_);
+  std::map<std::string, std::string> updated = settings_;
+  updated[name] = value;
+  fs::path file = root_ / kSettingsFile;
+  fs::path temporary = file;
+  temporary += ".new";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    for (const auto& [key, text] : updated) out << key << '=' << text << '\n';
+    if (!out) return Error{ERROR_CANTWRITE};
+  }
+  std::error_code ec;
+  fs::rename(temporary, file, ec);
+  if (ec) return Error{ERROR_CANTWRITE};
+  settings_ = std::move(updated);
+  settings_time_ = fs::last_write_time(file, ec);
+  return Ok();
 }
 
 }  // namespace ce

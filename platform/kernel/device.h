@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,11 @@ class Device {
   // Records a link the device made (used by first-start tasks that link programs).
   Status MakeLink(const fs::path& relative, const fs::path& target, bool read_only);
 
+  // Settings of the device itself that no registry holds (its ANSI code page, the platform
+  // it reports, ...): kept in a small file at the root, so every process sees a change.
+  std::string Setting(const std::string& name, const std::string& fallback = {}) const;
+  Status SetSetting(const std::string& name, const std::string& value);
+
   // True in the process that made the device, during and after its first start.
   bool MadeNow() const { return made_now_; }
 
@@ -69,6 +76,9 @@ class Device {
   fs::path runtime_dir_;
   std::vector<Link> links_;
   bool made_now_ = false;
+  mutable std::mutex settings_mutex_;
+  mutable std::map<std::string, std::string> settings_;
+  mutable fs::file_time_type settings_time_{};
 };
 
 // Where the device lives when no root is given.

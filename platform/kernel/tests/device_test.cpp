@@ -61,3 +61,27 @@ TEST(Device, FirstStartTasksRunInOrderOnlyOnANewDevice) {
 
 }  // namespace
 }  // namespace ce
+
+namespace ce {
+namespace {
+
+TEST(Device, SettingsPersistAndRefuseMalformedNames) {
+  ::ce::testing::TestDevice device;
+  Device& current = Device::Current();
+  EXPECT_EQ(current.Setting("AnsiCodePage", "1252"), "1252");
+  ASSERT_TRUE(current.SetSetting("AnsiCodePage", "1251").ok());
+  ASSERT_TRUE(current.SetSetting("PlatformType", "PocketPC").ok());
+  EXPECT_EQ(current.Setting("AnsiCodePage"), "1251");
+  for (const char* bad : {"", "a=b", "line\nbreak"})
+    EXPECT_EQ(current.SetSetting(bad, "x").code(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << bad;
+  EXPECT_EQ(current.SetSetting("Name", "two\nlines").code(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  // Another process of the device reads the file afresh.
+  Device::Close();
+  ASSERT_TRUE(Device::Open({.root = device.Root()}).ok());
+  EXPECT_EQ(Device::Current().Setting("AnsiCodePage"), "1251");
+  EXPECT_EQ(Device::Current().Setting("PlatformType"), "PocketPC");
+}
+
+}  // namespace
+}  // namespace ce
