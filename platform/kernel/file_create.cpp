@@ -53,7 +53,9 @@ Result<int> OpenExisting(const fs::path& host, int flags) {
     return ErrnoError(errno);
   }
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  // The read-only attribute holds even for a host user whom permissions do not stop.
+  bool writes = (flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (writes && !(info.st_mode & S_IWUSR))) {
     close(fd);
     return Error{ERROR_ACCESS_DENIED};
   }
@@ -71,6 +73,11 @@ Result<int> CreateNew(const fs::path& host, int flags, mode_t mode) {
 
 // Empties an existing file; a handle without access empties it through its path.
 Status Truncate(int fd, const fs::path& host, int flags) {
+  struct stat info;
+  if (fstat(fd, &info) == 0 && !(info.st_mode & S_IWUSR)) {
+    close(fd);
+    return Error{ERROR_ACCESS_DENIED};
+  }
   int done = (flags & O_PATH) ? truncate(host.c_str(), 0) : ftruncate(fd, 0);
   if (done == 0) return Ok();
   int error = errno;

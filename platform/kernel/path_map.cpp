@@ -106,8 +106,16 @@ fs::path Relative(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+// In any letters: the handheld could otherwise make a twin that a lookup might take later.
 bool IsDeviceBookkeepingName(std::string_view host_name) {
-  return host_name.rfind(".device", 0) == 0;
+  constexpr std::string_view kPrefix = ".device";
+  if (host_name.size() < kPrefix.size()) return false;
+  for (size_t i = 0; i < kPrefix.size(); ++i) {
+    char c = host_name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kPrefix[i]) return false;
+  }
+  return true;
 }
 
 Result<MappedPath> ResolveHandheldPath(std::u16string_view path, PathAccess access,
