@@ -99,7 +99,9 @@ Result<void*> MapView(HANDLE mapping_handle, DWORD desired_access, DWORD offset_
                       DWORD offset_low, SIZE_T count) {
   auto mapping = HandleTable::Instance().Lookup<MappingObject>(mapping_handle, HandleKind::FileMapping);
   if (!mapping) return Error{ERROR_INVALID_HANDLE};
-  const bool copy = desired_access & FILE_MAP_COPY;
+  // FILE_MAP_COPY shares its bit with the query right inside FILE_MAP_ALL_ACCESS: a private
+  // copy is meant only when it is asked for alone.
+  const bool copy = desired_access == FILE_MAP_COPY;
   const bool write = (desired_access & FILE_MAP_WRITE) && !copy;
   if (!(desired_access & (FILE_MAP_READ | FILE_MAP_WRITE | FILE_MAP_COPY)))
     return Error{ERROR_INVALID_PARAMETER};
