@@ -47,11 +47,9 @@ struct Opened {
 
 // Opens the existing file; a folder is not a file.
 Result<int> OpenExisting(const fs::path& host, int flags) {
-  int fd = open(host.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ELOOP) return Error{ERROR_ACCESS_DENIED};  // a link swapped in meanwhile
-    return ErrnoError(errno);
-  }
+  // O_PATH takes no other flags; O_NONBLOCK keeps a fifo from hanging the open.
+  int fd = OpenResolved(host, (flags & O_PATH) ? flags : (flags | O_NOCTTY | O_NONBLOCK));
+  if (fd < 0) return ErrnoError(errno);
   struct stat info;
   // The read-only attribute holds even for a host user whom permissions do not stop.
   bool writes = (flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR;
@@ -59,14 +57,13 @@ Result<int> OpenExisting(const fs::path& host, int flags) {
     close(fd);
     return Error{ERROR_ACCESS_DENIED};
   }
-  // O_NONBLOCK only kept a fifo from hanging the open; regular files ignore it.
   if (!(flags & O_PATH)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
 Result<int> CreateNew(const fs::path& host, int flags, mode_t mode) {
   if (flags == O_PATH) flags = O_RDONLY;  // a new file is made with some access
-  int fd = open(host.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  int fd = OpenResolved(host, flags | O_CREAT | O_EXCL, mode);
   if (fd < 0) return ErrnoError(errno);
   return fd;
 }

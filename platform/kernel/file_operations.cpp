@@ -81,7 +81,7 @@ Status CopyContents(int from, int to) {
 enum class IfExists { Replace, Fail };
 
 Status CopyFileTo(const fs::path& source, const fs::path& target, IfExists if_exists) {
-  int from = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  int from = OpenResolved(source, O_RDONLY | O_NONBLOCK);
   if (from < 0) return ErrnoError(errno);
   struct stat source_info;
   if (fstat(from, &source_info) != 0 || !S_ISREG(source_info.st_mode)) {
@@ -102,9 +102,9 @@ Status CopyFileTo(const fs::path& source, const fs::path& target, IfExists if_ex
       return refusal;
     }
   }
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+  int flags = O_WRONLY | O_CREAT | O_TRUNC;
   if (if_exists == IfExists::Fail) flags |= O_EXCL;
-  int to = open(target.c_str(), flags, 0666);
+  int to = OpenResolved(target, flags, 0666);
   if (to < 0) {
     int error = errno;
     close(from);

@@ -1,6 +1,8 @@
 #include "kernel/file_support.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +21,16 @@ Result<std::shared_ptr<FileObject>> LookupFile(HANDLE handle) {
   return file;
 }
 
+int OpenResolved(const fs::path& host, int flags, mode_t mode) {
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.mode = (flags & O_CREAT) ? mode : 0;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  long fd = syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how);
+  if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+  return open(host.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);  // kernels before 5.6
+}
+
 DWORD ErrorFromErrno(int error) {
   switch (error) {
     case 0:
@@ -26,11 +38,11 @@ DWORD ErrorFromErrno(int error) {
     case ENOENT:
       return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-    case ELOOP:
       return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ELOOP:  // a link where the mapping found none
       return ERROR_ACCESS_DENIED;
     case EEXIST:
       return ERROR_ALREADY_EXISTS;

@@ -47,6 +47,11 @@ inline Error ErrnoError(int error) { return Error{ErrorFromErrno(error)}; }
 // path can be long: a longer one is refused without reading on.
 Result<std::u16string_view> PathArgument(LPCWSTR path);
 
+// Opens a host path that the path mapping resolved, which holds no link: a link swapped in
+// since then, anywhere along the path, makes the open fail (ELOOP, reported as
+// ERROR_ACCESS_DENIED) instead of leading elsewhere. Returns the descriptor or -1 with errno.
+int OpenResolved(const fs::path& host, int flags, mode_t mode = 0);
+
 // Host time to the handheld's FILETIME (100-nanosecond steps since 1601, UTC).
 FILETIME ToFileTime(const struct timespec& time);
 

@@ -75,7 +75,7 @@ Result<UINT> MakeTempFileName(LPCWSTR path_name, LPCWSTR prefix_string, UINT uni
     unsigned number = (start + step) % 0xFFFF + 1;
     std::u16string name = CE_TRY(TempName(folder, prefix, number));
     fs::path host = CE_TRY(MapHandheldPath(name, PathAccess::Write));
-    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = OpenResolved(host, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return ErrnoError(errno);

@@ -1,10 +1,14 @@
 #include "kernel/path_map.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ce/files.h"
+#include "kernel/file_support.h"
 #include "kernel/tests/file_test_support.h"
 #include "testing/test_device.h"
 
@@ -109,6 +113,18 @@ TEST_F(HostilePathTest, LinksThatStayInsideAreFollowed) {
   EXPECT_EQ(*MapHandheldPath(u"\\", PathAccess::Read), device_.Root());
   EXPECT_EQ(*MapHandheldPath(u"Windows/StartUp", PathAccess::Read), windows / "StartUp");
   EXPECT_EQ(*MapHandheldPath(u"\\Windows\\.\\\\StartUp\\", PathAccess::Read), windows / "StartUp");
+}
+
+TEST_F(HostilePathTest, ALinkSwappedInAfterMappingIsNotFollowedByTheOpen) {
+  WriteHostFile(device_.HostPath("Windows/x.txt"), "x");
+  fs::path host = *MapHandheldPath(u"\\inner\\x.txt", PathAccess::Read);
+  EXPECT_EQ(host, device_.HostPath("Windows/x.txt"));
+  int fd = OpenResolved(host, O_RDONLY);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  // The same file reached through a link in the middle of the path is refused.
+  EXPECT_EQ(OpenResolved(device_.HostPath("inner/x.txt"), O_RDONLY), -1);
+  EXPECT_EQ(ErrorFromErrno(errno), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 TEST_F(HostilePathTest, DeletingAPlantedLinkRemovesOnlyTheLink) {
