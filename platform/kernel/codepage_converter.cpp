@@ -169,7 +169,9 @@ struct FromUnicodeContext {
 };
 
 // The look-alike of a character the page lacks: its compatibility decomposition without
-// the combining marks (U+0100 gives "A", U+FF21 gives "A", U+FB01 gives "fi").
+// the combining marks (U+0100 gives "A", U+FF21 gives "A", U+FB01 gives "fi"). Only ASCII
+// look-alikes count: every page has those, so a character never turns into a string of
+// default characters.
 std::u16string BestFitFor(UChar32 code_point) {
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfkd = unorm2_getNFKDInstance(&status);
@@ -188,13 +190,8 @@ std::u16string BestFitFor(UChar32 code_point) {
     U16_NEXT(full, i, length, c);
     int8_t type = u_charType(c);
     if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK) continue;
-    if (c == code_point) return {};
-    if (c < 0x10000) {
-      look_alike += static_cast<char16_t>(c);
-    } else {
-      look_alike += static_cast<char16_t>(U16_LEAD(c));
-      look_alike += static_cast<char16_t>(U16_TRAIL(c));
-    }
+    if (c >= 0x80) return {};
+    look_alike += static_cast<char16_t>(c);
   }
   return look_alike;
 }

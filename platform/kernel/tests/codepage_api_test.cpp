@@ -242,6 +242,10 @@ TEST(CodePageConversion, BestFitUnlessRefused) {
   EXPECT_EQ(ToBytes(1252, u"\u0100", WC_NO_BEST_FIT_CHARS, nullptr, &used), "?");
   EXPECT_EQ(used, TRUE);
   EXPECT_EQ(ToBytes(1251, u"\u00C0"), "A");
+  EXPECT_EQ(ToBytes(1252, u"\uFB01"), "fi");
+  // A look-alike outside ASCII is no best fit: one default character, not four.
+  EXPECT_EQ(ToBytes(1252, u"\u3300", 0, nullptr, &used), "?");
+  EXPECT_EQ(used, TRUE);
   EXPECT_EQ(ToBytes(932, u"\u00A5"), "\x5C");
   EXPECT_EQ(ToBytes(932, u"\u00A5", WC_NO_BEST_FIT_CHARS), "?");
 }
