@@ -56,7 +56,7 @@ struct Arguments {
 
 enum class Size { kDefault, kChar, kShort, kLong, kLongLong, kPointer, kIntMax, kLongDouble };
 
-struct Spec {
+struct Directive {
   bool left = false;       // '-'
   bool plus = false;       // '+'
   bool space = false;      // ' '
@@ -83,86 +83,86 @@ size_t ReadNumber(const WCHAR*& p) {
 }
 
 // Width and precision in place; the caller is at the character after '%'.
-Spec ReadSpec(const WCHAR*& p, Arguments& args) {
-  Spec spec;
+Directive ReadDirective(const WCHAR*& p, Arguments& args) {
+  Directive directive;
   for (;; ++p) {
-    if (*p == u'-') spec.left = true;
-    else if (*p == u'+') spec.plus = true;
-    else if (*p == u' ') spec.space = true;
-    else if (*p == u'#') spec.alternate = true;
-    else if (*p == u'0') spec.zero = true;
+    if (*p == u'-') directive.left = true;
+    else if (*p == u'+') directive.plus = true;
+    else if (*p == u' ') directive.space = true;
+    else if (*p == u'#') directive.alternate = true;
+    else if (*p == u'0') directive.zero = true;
     else break;
   }
   if (*p == u'*') {
     ++p;
     int width = va_arg(args.list, int);
     if (width < 0) {
-      spec.left = true;
+      directive.left = true;
       width = width == INT32_MIN ? INT32_MAX : -width;
     }
-    spec.width = std::min<size_t>(width, kMaxWidth);
+    directive.width = std::min<size_t>(width, kMaxWidth);
   } else {
-    spec.width = ReadNumber(p);
+    directive.width = ReadNumber(p);
   }
   if (*p == u'.') {
     ++p;
-    spec.has_precision = true;
+    directive.has_precision = true;
     if (*p == u'*') {
       ++p;
       int precision = va_arg(args.list, int);
-      spec.has_precision = precision >= 0;
-      spec.precision = precision >= 0 ? std::min<size_t>(precision, kMaxWidth) : 0;
+      directive.has_precision = precision >= 0;
+      directive.precision = precision >= 0 ? std::min<size_t>(precision, kMaxWidth) : 0;
     } else {
-      spec.precision = ReadNumber(p);
+      directive.precision = ReadNumber(p);
     }
   }
   for (;;) {
     if (*p == u'h') {
       ++p;
-      spec.narrow = true;
-      spec.size = spec.size == Size::kShort ? Size::kChar : Size::kShort;
+      directive.narrow = true;
+      directive.size = directive.size == Size::kShort ? Size::kChar : Size::kShort;
     } else if (*p == u'l') {
       ++p;
-      spec.wide = true;
-      spec.size = spec.size == Size::kLong ? Size::kLongLong : Size::kLong;
+      directive.wide = true;
+      directive.size = directive.size == Size::kLong ? Size::kLongLong : Size::kLong;
     } else if (*p == u'w') {
       ++p;
-      spec.wide = true;
-      spec.size = Size::kLong;
+      directive.wide = true;
+      directive.size = Size::kLong;
     } else if (*p == u'L' || *p == u'q') {
-      spec.size = *p == u'q' ? Size::kLongLong : Size::kLongDouble;
+      directive.size = *p == u'q' ? Size::kLongLong : Size::kLongDouble;
       ++p;
     } else if (*p == u'I') {
       if (p[1] == u'6' && p[2] == u'4') {
-        spec.size = Size::kLongLong;
+        directive.size = Size::kLongLong;
         p += 3;
       } else if (p[1] == u'3' && p[2] == u'2') {
-        spec.size = Size::kLong;
+        directive.size = Size::kLong;
         p += 3;
       } else {
-        spec.size = Size::kPointer;
+        directive.size = Size::kPointer;
         ++p;
       }
     } else if (*p == u'z' || *p == u't') {
-      spec.size = Size::kPointer;
+      directive.size = Size::kPointer;
       ++p;
     } else if (*p == u'j') {
-      spec.size = Size::kIntMax;
+      directive.size = Size::kIntMax;
       ++p;
     } else {
       break;
     }
   }
-  spec.type = *p;
-  return spec;
+  directive.type = *p;
+  return directive;
 }
 
 // Text and its padding to the width: zeros only where the caller allows them.
-void PutPadded(Sink& sink, const Spec& spec, std::u16string_view prefix, std::u16string_view body,
+void PutPadded(Sink& sink, const Directive& directive, std::u16string_view prefix, std::u16string_view body,
                bool zero_pad) {
   size_t length = prefix.size() + body.size();
-  size_t pad = spec.width > length ? spec.width - length : 0;
-  if (spec.left) {
+  size_t pad = directive.width > length ? directive.width - length : 0;
+  if (directive.left) {
     sink.Put(prefix) && sink.Put(body) && sink.Repeat(u' ', pad);
   } else if (zero_pad) {
     sink.Put(prefix) && sink.Repeat(u'0', pad) && sink.Put(body);
@@ -171,8 +171,8 @@ void PutPadded(Sink& sink, const Spec& spec, std::u16string_view prefix, std::u1
   }
 }
 
-int64_t ReadSigned(const Spec& spec, Arguments& args) {
-  switch (spec.size) {
+int64_t ReadSigned(const Directive& directive, Arguments& args) {
+  switch (directive.size) {
     case Size::kChar: return static_cast<signed char>(va_arg(args.list, int));
     case Size::kShort: return static_cast<short>(va_arg(args.list, int));
     case Size::kLongLong: return va_arg(args.list, long long);
@@ -183,8 +183,8 @@ int64_t ReadSigned(const Spec& spec, Arguments& args) {
   }
 }
 
-uint64_t ReadUnsigned(const Spec& spec, Arguments& args) {
-  switch (spec.size) {
+uint64_t ReadUnsigned(const Directive& directive, Arguments& args) {
+  switch (directive.size) {
     case Size::kChar: return static_cast<unsigned char>(va_arg(args.list, unsigned));
     case Size::kShort: return static_cast<unsigned short>(va_arg(args.list, unsigned));
     case Size::kLongLong: return va_arg(args.list, unsigned long long);
@@ -194,63 +194,63 @@ uint64_t ReadUnsigned(const Spec& spec, Arguments& args) {
   }
 }
 
-void PutInteger(Sink& sink, const Spec& spec, Arguments& args) {
-  bool is_signed = spec.type == u'd' || spec.type == u'i';
+void PutInteger(Sink& sink, const Directive& directive, Arguments& args) {
+  bool is_signed = directive.type == u'd' || directive.type == u'i';
   uint64_t magnitude;
   bool negative = false;
   if (is_signed) {
-    int64_t value = ReadSigned(spec, args);
+    int64_t value = ReadSigned(directive, args);
     negative = value < 0;
     magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   } else {
-    magnitude = ReadUnsigned(spec, args);
+    magnitude = ReadUnsigned(directive, args);
   }
   unsigned base = 10;
   const char* digit_set = "0123456789abcdef";
-  if (spec.type == u'o') base = 8;
-  if (spec.type == u'x' || spec.type == u'X') base = 16;
-  if (spec.type == u'X') digit_set = "0123456789ABCDEF";
+  if (directive.type == u'o') base = 8;
+  if (directive.type == u'x' || directive.type == u'X') base = 16;
+  if (directive.type == u'X') digit_set = "0123456789ABCDEF";
 
   std::u16string digits;
   for (uint64_t rest = magnitude; rest; rest /= base) digits += digit_set[rest % base];
   std::reverse(digits.begin(), digits.end());
-  size_t minimum = spec.has_precision ? spec.precision : 1;
+  size_t minimum = directive.has_precision ? directive.precision : 1;
   if (digits.size() < minimum) digits.insert(0, minimum - digits.size(), u'0');
 
   std::u16string prefix;
   if (negative) prefix = u"-";
-  else if (is_signed && spec.plus) prefix = u"+";
-  else if (is_signed && spec.space) prefix = u" ";
-  if (spec.alternate && magnitude != 0 && base == 16) prefix += spec.type == u'X' ? u"0X" : u"0x";
-  if (spec.alternate && base == 8 && (digits.empty() || digits[0] != u'0')) digits.insert(0, u"0");
-  PutPadded(sink, spec, prefix, digits, spec.zero && !spec.has_precision);
+  else if (is_signed && directive.plus) prefix = u"+";
+  else if (is_signed && directive.space) prefix = u" ";
+  if (directive.alternate && magnitude != 0 && base == 16) prefix += directive.type == u'X' ? u"0X" : u"0x";
+  if (directive.alternate && base == 8 && (digits.empty() || digits[0] != u'0')) digits.insert(0, u"0");
+  PutPadded(sink, directive, prefix, digits, directive.zero && !directive.has_precision);
 }
 
-void PutFloat(Sink& sink, const Spec& spec, Arguments& args) {
+void PutFloat(Sink& sink, const Directive& directive, Arguments& args) {
   // L is no wider than a double on the handheld, so a double it is.
   double value = va_arg(args.list, double);
   char format[32];
   char* f = format;
   *f++ = '%';
-  if (spec.left) *f++ = '-';
-  if (spec.plus) *f++ = '+';
-  if (spec.space) *f++ = ' ';
-  if (spec.alternate) *f++ = '#';
-  if (spec.zero) *f++ = '0';
+  if (directive.left) *f++ = '-';
+  if (directive.plus) *f++ = '+';
+  if (directive.space) *f++ = ' ';
+  if (directive.alternate) *f++ = '#';
+  if (directive.zero) *f++ = '0';
   *f++ = '*';
-  if (spec.has_precision) {
+  if (directive.has_precision) {
     *f++ = '.';
     *f++ = '*';
   }
-  *f++ = static_cast<char>(spec.type);
+  *f++ = static_cast<char>(directive.type);
   *f = 0;
-  int width = static_cast<int>(spec.width);
-  int precision = static_cast<int>(spec.precision);
-  int length = spec.has_precision ? snprintf(nullptr, 0, format, width, precision, value)
+  int width = static_cast<int>(directive.width);
+  int precision = static_cast<int>(directive.precision);
+  int length = directive.has_precision ? snprintf(nullptr, 0, format, width, precision, value)
                                   : snprintf(nullptr, 0, format, width, value);
   if (length <= 0) return;
   std::string text(length + 1, '\0');
-  if (spec.has_precision)
+  if (directive.has_precision)
     snprintf(text.data(), text.size(), format, width, precision, value);
   else
     snprintf(text.data(), text.size(), format, width, value);
@@ -259,55 +259,55 @@ void PutFloat(Sink& sink, const Spec& spec, Arguments& args) {
     if (!sink.Put(static_cast<WCHAR>(static_cast<unsigned char>(c)))) return;
 }
 
-void PutPointer(Sink& sink, const Spec& spec, Arguments& args) {
+void PutPointer(Sink& sink, const Directive& directive, Arguments& args) {
   auto value = reinterpret_cast<uintptr_t>(va_arg(args.list, void*));
   std::u16string digits;
   for (size_t i = 0; i < sizeof(void*) * 2; ++i) {
     digits.insert(digits.begin(), static_cast<WCHAR>(u"0123456789ABCDEF"[value & 0xF]));
     value >>= 4;
   }
-  PutPadded(sink, spec, u"", digits, false);
+  PutPadded(sink, directive, u"", digits, false);
 }
 
 // Strings and characters: %s %c take WCHAR in these wide functions; h, S and C narrow.
-bool IsNarrowText(const Spec& spec) {
-  if (spec.type == u'S' || spec.type == u'C') return !spec.wide;
-  return spec.narrow && !spec.wide;
+bool IsNarrowText(const Directive& directive) {
+  if (directive.type == u'S' || directive.type == u'C') return !directive.wide;
+  return directive.narrow && !directive.wide;
 }
 
-void PutString(Sink& sink, const Spec& spec, Arguments& args) {
+void PutString(Sink& sink, const Directive& directive, Arguments& args) {
   std::u16string converted;
   std::u16string_view text;
-  if (IsNarrowText(spec)) {
+  if (IsNarrowText(directive)) {
     const char* narrow = va_arg(args.list, const char*);
     if (!narrow) narrow = "(null)";
     // Only as many bytes as the precision allows are read.
-    size_t length = spec.has_precision ? strnlen(narrow, spec.precision) : strlen(narrow);
+    size_t length = directive.has_precision ? strnlen(narrow, directive.precision) : strlen(narrow);
     converted = AnsiToWide(std::string_view(narrow, length));
     text = converted;
   } else {
     const WCHAR* wide = va_arg(args.list, const WCHAR*);
     if (!wide) wide = u"(null)";
     size_t length = 0;
-    size_t limit = spec.has_precision ? spec.precision : SIZE_MAX;
+    size_t limit = directive.has_precision ? directive.precision : SIZE_MAX;
     while (length < limit && wide[length]) ++length;
     text = std::u16string_view(wide, length);
   }
-  if (spec.has_precision && text.size() > spec.precision) text = text.substr(0, spec.precision);
+  if (directive.has_precision && text.size() > directive.precision) text = text.substr(0, directive.precision);
   // The handheld's runtime pads text with zeros too when asked to.
-  PutPadded(sink, spec, u"", text, spec.zero && !spec.left);
+  PutPadded(sink, directive, u"", text, directive.zero && !directive.left);
 }
 
-void PutCharacter(Sink& sink, const Spec& spec, Arguments& args) {
+void PutCharacter(Sink& sink, const Directive& directive, Arguments& args) {
   int value = va_arg(args.list, int);
   std::u16string text;
-  if (IsNarrowText(spec)) {
+  if (IsNarrowText(directive)) {
     char narrow = static_cast<char>(value);
     text = AnsiToWide(std::string_view(&narrow, 1));
   } else {
     text = static_cast<WCHAR>(value);
   }
-  PutPadded(sink, spec, u"", text, spec.zero && !spec.left);
+  PutPadded(sink, directive, u"", text, directive.zero && !directive.left);
 }
 
 void Format(Sink& sink, const WCHAR* format, Arguments& args) {
@@ -317,24 +317,24 @@ void Format(Sink& sink, const WCHAR* format, Arguments& args) {
       continue;
     }
     ++p;
-    Spec spec = ReadSpec(p, args);
-    switch (spec.type) {
+    Directive directive = ReadDirective(p, args);
+    switch (directive.type) {
       case 0:
         return;  // a lone '%' at the end
       case u'd': case u'i': case u'u': case u'o': case u'x': case u'X':
-        PutInteger(sink, spec, args);
+        PutInteger(sink, directive, args);
         break;
       case u'e': case u'E': case u'f': case u'F': case u'g': case u'G': case u'a': case u'A':
-        PutFloat(sink, spec, args);
+        PutFloat(sink, directive, args);
         break;
       case u's': case u'S':
-        PutString(sink, spec, args);
+        PutString(sink, directive, args);
         break;
       case u'c': case u'C':
-        PutCharacter(sink, spec, args);
+        PutCharacter(sink, directive, args);
         break;
       case u'p':
-        PutPointer(sink, spec, args);
+        PutPointer(sink, directive, args);
         break;
       case u'n':
         // Writing through a pointer from a format is how format texts turn into attacks.
@@ -342,7 +342,7 @@ void Format(Sink& sink, const WCHAR* format, Arguments& args) {
         break;
       default:
         // '%%' and any unknown type: the character itself.
-        sink.Put(spec.type);
+        sink.Put(directive.type);
         break;
     }
   }
