@@ -5,7 +5,6 @@
 #include "driver/virtual/barcode.h"
 #include "driver/virtual/logo.h"
 #include "driver/virtual/raster.h"
-#include "driver/virtual/test_page.h"
 
 namespace orb60 {
 namespace {
@@ -34,8 +33,6 @@ int CodePageOfTable(int table) {
 }
 
 constexpr int kSerialSpeeds[] = {1200, 2400, 4800, 9600, 19200, 57600, 115200};
-// Labels on black-mark paper: a mark every 60 mm.
-constexpr int kLabelPitch = 480;
 
 }  // namespace
 
@@ -441,71 +438,6 @@ size_t Interpreter::SetTabStops(std::span<const uint8_t> rest) {
   return terminated ? end + 1 : end;
 }
 
-size_t Interpreter::DefineUserChars(std::span<const uint8_t> rest) {
-  if (rest.size() < 3) return 0;
-  uint8_t kind = rest[2];
-  if (kind == 0x30 || kind == 0x31) {
-    CharFont font = kind == 0x30 ? CharFont::kA : CharFont::kB;
-    layout_.ClearUserChars(font);
-    UpdateState([&](PrinterState& s) {
-      s.user_fonts[int(font)].defined.fill(false);
-      std::fill(s.user_fonts[int(font)].glyphs.begin(), s.user_fonts[int(font)].glyphs.end(), 0);
-    });
-    return 3;
-  }
-  if (kind == 0x32 || kind == 0x33) {
-    if (rest.size() < 5) return 0;
-    CharFont font = kind == 0x32 ? CharFont::kA : CharFont::kB;
-    int first = rest[3], last = rest[4];
-    size_t count = last >= first ? size_t(last - first + 1) : 0;
-    size_t size = GlyphBytes(font);
-    size_t total = 5 + count * size;
-    if (rest.size() < total) return 0;
-    if (count == 0) return total;
-    std::span<const uint8_t> glyphs = rest.subspan(5, count * size);
-    for (size_t i = 0; i < count; ++i)
-      layout_.DefineUserChar(font, first + int(i), glyphs.subspan(i * size, size));
-    UpdateState([&](PrinterState& s) {
-      UserFont& user = s.user_fonts[int(font)];
-      for (size_t i = 0; i < count; ++i) {
-        int code = first + int(i);
-        if (code < kUserCharFirst) continue;
-        int index = code - kUserCharFirst;
-        user.defined[index] = true;
-        std::copy_n(glyphs.begin() + i * size, size, user.glyphs.begin() + index * size);
-      }
-    });
-    return total;
-  }
-  if (kind >= 1 && kind <= 3) {
-    // The common form with a width before each character: taken, not used.
-    if (rest.size() < 5) return 0;
-    int first = rest[3], last = rest[4];
-    size_t at = 5;
-    for (int code = first; code <= last; ++code) {
-      if (rest.size() < at + 1) return 0;
-      at += 1 + size_t(kind) * rest[at];
-    }
-    return rest.size() < at ? 0 : at;
-  }
-  return 3;
-}
-
-size_t Interpreter::DownloadLogo(std::span<const uint8_t> rest) {
-  if (rest.size() < 4) return 0;
-  int width_bytes = rest[2], height = rest[3];
-  size_t total = 4 + size_t(width_bytes) * height;
-  if (rest.size() < total) return 0;
-  if (width_bytes == 0 || height == 0) {
-    UpdateState([](PrinterState& s) { s.logo = Logo(); });
-  } else if (width_bytes <= kLogoMaxWidthBytes && height <= kLogoMaxHeight &&
-             width_bytes * height <= kLogoMaxBytes) {
-    Logo logo{width_bytes, height, std::vector<uint8_t>(rest.begin() + 4, rest.begin() + total)};
-    UpdateState([&](PrinterState& s) { s.logo = std::move(logo); });
-  }
-  return total;
-}
-
 size_t Interpreter::PrintBarcodeCommand(std::span<const uint8_t> rest) {
   if (rest.size() < 3) return 0;
   int m = rest[2];
@@ -544,30 +476,6 @@ size_t Interpreter::PrintRasterCommand(std::span<const uint8_t> rest) {
                 layout_.AreaLeft(), paper_);
   }
   return total;
-}
-
-void Interpreter::FindBlackMark() {
-  layout_.FlushLine();
-  if (!store_.Load().black_mark) return;
-  int position = paper_.Position();
-  paper_.Feed((position / kLabelPitch + 1) * kLabelPitch - position);
-}
-
-void Interpreter::ResetPrinter() {
-  layout_.ResetMode();
-  layout_.SetCodePage(code_page_);
-  peripheral_enabled_ = true;
-}
-
-void Interpreter::PrintTestPage(bool extended) {
-  if (internal_) return;
-  layout_.FlushLine();
-  TextMode saved = layout_.mode();
-  layout_.ResetMode();
-  internal_ = true;
-  RunInternal(TestPageStream(store_.Load(), extended ? TestPage::kExtended : TestPage::kStandard));
-  internal_ = false;
-  layout_.mode() = saved;
 }
 
 }  // namespace orb60
