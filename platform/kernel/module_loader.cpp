@@ -44,7 +44,9 @@ Result<FoundFile> FindModuleFile(const std::u16string& name) {
     if (!relative) return Error{ERROR_MOD_NOT_FOUND};
     Result<fs::path> host = HostFileInDevice(*device, *relative);
     if (!host) return Error{ERROR_MOD_NOT_FOUND};
-    std::u16string handheld = u"\\" + Utf16FromUtf8(relative->generic_string());
+    // Reported as found: the last name as the file is called, not as it was asked for.
+    fs::path reported = relative->parent_path() / host->filename();
+    std::u16string handheld = u"\\" + Utf16FromUtf8(reported.generic_string());
     for (char16_t& c : handheld)
       if (c == u'/') c = u'\\';
     return FoundFile{*host, handheld};

@@ -121,7 +121,7 @@ void ResourceTable::RebuildStringBlock(WORD language, UINT block) {
     for (size_t i = 0; i < length; ++i) PutWord(bytes, found->second[i]);
     PutWord(bytes, 0);
   }
-  Add(static_cast<int>(block + 1), RT_STRING, std::move(bytes), language);
+  Add(RT_STRING, static_cast<int>(block + 1), std::move(bytes), language);
 }
 
 const ResourceEntry* ResourceTable::Find(const ResourceId& type, const ResourceId& name,

@@ -5,7 +5,9 @@
 #include "ce/types.h"
 #include "ce/errors.h"
 
-typedef INT_PTR(WINAPI* FARPROC)();
+// A procedure of unknown type, cast to its real type before the call. Written with no result,
+// the one function type that casts to any other without a compiler warning.
+typedef void(WINAPI* FARPROC)();
 
 // Reasons a library's entry point is called with.
 #define DLL_PROCESS_DETACH 0
