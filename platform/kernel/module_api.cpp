@@ -62,10 +62,10 @@ extern "C" FARPROC GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName) {
 // Copies the handheld path of the module; a buffer too small gets the start of it,
 // terminated, and the result is nSize with ERROR_INSUFFICIENT_BUFFER.
 extern "C" DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
-  std::shared_ptr<ce::ModuleRecord> record = ce::ModuleRegistry::Instance().Lookup(hModule);
-  if (!record) return Fail<DWORD>(ERROR_INVALID_HANDLE, 0);
+  ce::Result<std::u16string> name = ce::ModuleRegistry::Instance().FileName(hModule);
+  if (!name) return Fail<DWORD>(name.code(), 0);
   if (!lpFilename || nSize == 0) return Fail<DWORD>(ERROR_INSUFFICIENT_BUFFER, 0);
-  std::u16string path = record->file_name;
+  const std::u16string& path = *name;
   size_t copied = std::min<size_t>(path.size(), nSize - 1);
   std::copy_n(path.data(), copied, lpFilename);
   lpFilename[copied] = 0;

@@ -197,6 +197,13 @@ std::shared_ptr<ModuleRecord> ModuleRegistry::Lookup(HMODULE module) const {
   return HandleTable::Instance().Lookup<ModuleRecord>(module, HandleKind::Module);
 }
 
+Result<std::u16string> ModuleRegistry::FileName(HMODULE module) const {
+  auto record = Lookup(module);
+  if (!record) return Error{ERROR_INVALID_HANDLE};
+  std::lock_guard lock(mutex_);
+  return record->file_name;
+}
+
 Result<void*> ModuleRegistry::FindBuiltinExport(HMODULE module, const ExportName& wanted) const {
   auto record = Lookup(module);
   if (!record) return Error{ERROR_INVALID_HANDLE};

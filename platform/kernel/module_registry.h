@@ -75,6 +75,7 @@ class ModuleRegistry {
   void Forget(HMODULE module);
 
   std::shared_ptr<ModuleRecord> Lookup(HMODULE module) const;  // NULL: the program
+  Result<std::u16string> FileName(HMODULE module) const;
   Result<void*> FindBuiltinExport(HMODULE module, const ExportName& wanted) const;
   bool IsExportHidden(const std::u16string& key, const std::string& name) const;
 
