@@ -19,7 +19,7 @@ constexpr size_t kMaxExportName = 256;
 extern "C" HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   ce::ModuleRegistry& registry = ce::ModuleRegistry::Instance();
   if (!lpModuleName) return registry.ProgramHandle();
-  ce::Result<std::u16string> name = ce::ReadApiString(lpModuleName);
+  ce::Result<std::u16string> name = ce::ReadModuleName(lpModuleName);
   if (!name || name->empty()) return Fail<HMODULE>(ERROR_MOD_NOT_FOUND, nullptr);
   ce::Result<HMODULE> module = registry.FindByKey(ce::ModuleKey(*name));
   if (!module) return Fail<HMODULE>(module.code(), nullptr);
@@ -27,7 +27,7 @@ extern "C" HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
 }
 
 extern "C" HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
-  ce::Result<std::u16string> name = ce::ReadApiString(lpLibFileName);
+  ce::Result<std::u16string> name = ce::ReadModuleName(lpLibFileName);
   if (!name) return Fail<HMODULE>(name.code() == ERROR_INVALID_PARAMETER ? ERROR_INVALID_PARAMETER
                                                                        : ERROR_MOD_NOT_FOUND,
                                   nullptr);

@@ -40,13 +40,13 @@ Result<FoundFile> FindModuleFile(const std::u16string& name) {
   const Device* device = CurrentDevice();
   if (IsModulePath(name)) {
     if (!device || name.find(u'/') != std::u16string::npos) return Error{ERROR_MOD_NOT_FOUND};
-    Result<fs::path> relative = DeviceRelativePath(name);
+    Result<fs::path> relative = ModuleRelativePath(name);
     if (!relative) return Error{ERROR_MOD_NOT_FOUND};
-    Result<fs::path> host = HostFileInDevice(*device, *relative);
+    Result<fs::path> host = ModuleHostFile(*device, *relative);
     if (!host) return Error{ERROR_MOD_NOT_FOUND};
     // Reported as found: the last name as the file is called, not as it was asked for.
     fs::path reported = relative->parent_path() / host->filename();
-    std::u16string handheld = u"\\" + Utf16FromUtf8(reported.generic_string());
+    std::u16string handheld = u"\\" + NameFromHost(reported.generic_string());
     for (char16_t& c : handheld)
       if (c == u'/') c = u'\\';
     return FoundFile{*host, handheld};
@@ -55,14 +55,14 @@ Result<FoundFile> FindModuleFile(const std::u16string& name) {
   std::u16string file = name;
   if (!file.empty() && file.back() == u'.') file.pop_back();  // "x." names x with no extension
   else if (file.find(u'.') == std::u16string::npos) file += u".dll";
-  if (file.empty() || !DeviceRelativePath(file)) return Error{ERROR_MOD_NOT_FOUND};
-  std::string host_name = Utf8FromUtf16(file);
+  if (file.empty() || !ModuleRelativePath(file)) return Error{ERROR_MOD_NOT_FOUND};
+  std::string host_name = HostNameOf(file);
 
   if (device) {
-    if (Result<fs::path> host = HostFileInDevice(*device, fs::path("Windows") / host_name))
-      return FoundFile{*host, u"\\Windows\\" + Utf16FromUtf8(host->filename().string())};
+    if (Result<fs::path> host = ModuleHostFile(*device, fs::path("Windows") / host_name))
+      return FoundFile{*host, u"\\Windows\\" + NameFromHost(host->filename().string())};
   }
-  for (const fs::path& folder : LibraryFolders()) {
+  for (const fs::path& folder : ModuleLibraryFolders()) {
     std::error_code ec;
     fs::path host = folder / host_name;
     if (fs::is_regular_file(host, ec)) return FoundFile{host, u"\\Windows\\" + file};
@@ -72,7 +72,7 @@ Result<FoundFile> FindModuleFile(const std::u16string& name) {
 
 // "\Windows\x.dll", in any case: where the handheld keeps its own libraries.
 bool NamesWindowsFolder(const std::u16string& name) {
-  Result<fs::path> relative = DeviceRelativePath(name);
+  Result<fs::path> relative = ModuleRelativePath(name);
   if (!relative) return false;
   std::string folder = relative->parent_path().string();
   for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -82,11 +82,14 @@ bool NamesWindowsFolder(const std::u16string& name) {
 const void* LibraryBase(void* library) {
   link_map* map = nullptr;
   if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return nullptr;
-  return ObjectBase(map->l_ld);
+  return LoadedObjectBase(map->l_ld);
 }
 
-PDLL_ENTRY_POINT EntryPoint(void* library) {
-  return reinterpret_cast<PDLL_ENTRY_POINT>(dlsym(library, "DllMain"));
+// The library's own "DllMain", never one of a library it depends on.
+PDLL_ENTRY_POINT EntryPoint(void* library, const void* base) {
+  void* entry = dlsym(library, "DllMain");
+  if (!entry || LoadedObjectBase(entry) != base) return nullptr;
+  return reinterpret_cast<PDLL_ENTRY_POINT>(entry);
 }
 
 // A built-in module of a platform library that this program does not link: "cemapi.dll"
@@ -100,7 +103,7 @@ void OpenProvidingLibrary(const std::u16string& key) {
     if (!plain) return;
     stem.push_back(static_cast<char>(c));
   }
-  for (const fs::path& folder : LibraryFolders()) {
+  for (const fs::path& folder : ModuleLibraryFolders()) {
     std::error_code ec;
     fs::path library = folder / ("libce_" + stem + ".so");
     if (!fs::is_regular_file(library, ec)) continue;
@@ -118,12 +121,13 @@ Result<HMODULE> OpenSharedObject(const std::u16string& key, const FoundFile& fou
     dlclose(library);
     return loaded;
   }
-  HMODULE module = registry.AddSharedObject(key, found.handheld_path, library, LibraryBase(library));
+  const void* base = LibraryBase(library);
+  HMODULE module = registry.AddSharedObject(key, found.handheld_path, library, base);
   if (!module) {
     dlclose(library);
     return Error{ERROR_NOT_ENOUGH_MEMORY};
   }
-  if (PDLL_ENTRY_POINT entry = EntryPoint(library);
+  if (PDLL_ENTRY_POINT entry = EntryPoint(library, base);
       entry && !entry(reinterpret_cast<HANDLE>(module), DLL_PROCESS_ATTACH, nullptr)) {
     registry.Forget(module);
     dlclose(library);
@@ -162,7 +166,7 @@ Status FreeModule(HMODULE module) {
   if (!module || !record) return Error{ERROR_INVALID_HANDLE};
   // The library hears of its end while its handle still works.
   if (record->kind == ModuleKind::SharedObject && record->references == 1) {
-    if (PDLL_ENTRY_POINT entry = EntryPoint(record->library))
+    if (PDLL_ENTRY_POINT entry = EntryPoint(record->library, record->base))
       entry(reinterpret_cast<HANDLE>(module), DLL_PROCESS_DETACH, nullptr);
   }
   void* unload = nullptr;
@@ -184,7 +188,7 @@ Result<void*> FindExport(HMODULE module, const ExportName& wanted) {
   if (!registry.Lookup(module)) return Error{ERROR_INVALID_HANDLE};
   void* address = dlsym(record->library, wanted.name.c_str());
   // dlsym also finds what the libraries it depends on define; those are not its exports.
-  if (!address || ObjectBase(address) != record->base) return Error{ERROR_PROC_NOT_FOUND};
+  if (!address || LoadedObjectBase(address) != record->base) return Error{ERROR_PROC_NOT_FOUND};
   return address;
 }
 

@@ -62,7 +62,7 @@ std::u16string ModuleKey(std::u16string_view name) {
   return key;
 }
 
-Result<std::u16string> ReadApiString(const char16_t* text, size_t limit) {
+Result<std::u16string> ReadModuleName(const char16_t* text, size_t limit) {
   if (!text) return Error{ERROR_INVALID_PARAMETER};
   std::u16string value;
   for (size_t i = 0; text[i] != 0; ++i) {
@@ -72,7 +72,7 @@ Result<std::u16string> ReadApiString(const char16_t* text, size_t limit) {
   return value;
 }
 
-std::string Utf8FromUtf16(std::u16string_view text) {
+std::string HostNameOf(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -102,7 +102,7 @@ std::string Utf8FromUtf16(std::u16string_view text) {
   return out;
 }
 
-std::u16string Utf16FromUtf8(std::string_view text) {
+std::u16string NameFromHost(std::string_view text) {
   std::u16string out(text.size(), u'\0');
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
@@ -113,7 +113,7 @@ std::u16string Utf16FromUtf8(std::string_view text) {
   return out;
 }
 
-Result<fs::path> DeviceRelativePath(std::u16string_view handheld_path) {
+Result<fs::path> ModuleRelativePath(std::u16string_view handheld_path) {
   if (handheld_path.empty() || handheld_path.size() > kMaxModuleName)
     return Error{ERROR_BAD_PATHNAME};
   fs::path relative;
@@ -126,22 +126,22 @@ Result<fs::path> DeviceRelativePath(std::u16string_view handheld_path) {
     if (part.empty() || part == u".") continue;  // "\\x" and "\.\x" name the same file
     if (part == u".." || std::any_of(part.begin(), part.end(), IsForbiddenInName))
       return Error{ERROR_BAD_PATHNAME};
-    relative /= Utf8FromUtf16(part);
+    relative /= HostNameOf(part);
   }
   if (relative.empty()) return Error{ERROR_BAD_PATHNAME};
   return relative;
 }
 
-Result<fs::path> HostFileInDevice(const Device& device, const fs::path& relative) {
+Result<fs::path> ModuleHostFile(const Device& device, const fs::path& relative) {
   const fs::path& root = device.Root();
   std::error_code ec;
   fs::path host = root / relative;
   if (!fs::exists(fs::symlink_status(host, ec))) {
     // The handheld's file names are case-blind; the host's are not.
-    std::u16string wanted = Utf16FromUtf8(relative.filename().string());
+    std::u16string wanted = NameFromHost(relative.filename().string());
     bool found = false;
     for (const auto& entry : fs::directory_iterator(host.parent_path(), ec)) {
-      if (EqualFolded(Utf16FromUtf8(entry.path().filename().string()), wanted)) {
+      if (EqualFolded(NameFromHost(entry.path().filename().string()), wanted)) {
         host = entry.path();
         found = true;
         break;
@@ -166,7 +166,7 @@ Result<fs::path> HostFileInDevice(const Device& device, const fs::path& relative
   return host;
 }
 
-std::vector<fs::path> LibraryFolders() {
+std::vector<fs::path> ModuleLibraryFolders() {
   std::vector<fs::path> folders;
   if (const char* env = std::getenv("CE_LIB_DIR"); env && *env) {
     std::string_view list(env);
@@ -178,7 +178,7 @@ std::vector<fs::path> LibraryFolders() {
     }
   }
   Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&LibraryFolders), &info) && info.dli_fname) {
+  if (dladdr(reinterpret_cast<const void*>(&ModuleLibraryFolders), &info) && info.dli_fname) {
     std::error_code ec;
     fs::path self = fs::canonical(info.dli_fname, ec);
     if (!ec) folders.push_back(self.parent_path());

@@ -28,23 +28,25 @@ std::u16string_view ModuleFileName(std::u16string_view name);
 bool IsModulePath(std::u16string_view name);
 
 // Reads a zero-terminated API string of at most `limit` characters; fails when longer.
-Result<std::u16string> ReadApiString(const char16_t* text, size_t limit = kMaxModuleName);
+Result<std::u16string> ReadModuleName(const char16_t* text, size_t limit = kMaxModuleName);
 
-std::string Utf8FromUtf16(std::u16string_view text);
-std::u16string Utf16FromUtf8(std::string_view text);
+// A name in the host's spelling (UTF-8) and back.
+std::string HostNameOf(std::u16string_view text);
+std::u16string NameFromHost(std::string_view text);
 
 // A handheld path below the device root: the components of "\Windows\x.dll" relative to the
-// root ("Windows/x.dll"). Refuses "..", drive letters, host paths written with '/', empty
+// root ("Windows/x.dll"). Kept to this one place until the kernel's own path mapping takes
+// over. Refuses "..", drive letters, host paths written with '/', empty
 // names and characters no handheld file name has.
-Result<fs::path> DeviceRelativePath(std::u16string_view handheld_path);
+Result<fs::path> ModuleRelativePath(std::u16string_view handheld_path);
 
 // The host file behind a relative device path, accepted only when it stays inside the device
 // root or leaves it through a link the device made itself. The last component is matched
 // without regard to case when no file has the exact name.
-Result<fs::path> HostFileInDevice(const Device& device, const fs::path& relative);
+Result<fs::path> ModuleHostFile(const Device& device, const fs::path& relative);
 
 // Folders searched for shared objects after the device's \Windows: CE_LIB_DIR (a list
 // separated by ':') and the folder our own libraries were loaded from.
-std::vector<fs::path> LibraryFolders();
+std::vector<fs::path> ModuleLibraryFolders();
 
 }  // namespace ce

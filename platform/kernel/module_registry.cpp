@@ -15,7 +15,7 @@ namespace {
 std::u16string DefaultProgramFileName() {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  std::u16string name = ec ? u"program" : Utf16FromUtf8(self.filename().string());
+  std::u16string name = ec ? u"program" : NameFromHost(self.filename().string());
   if (name.find(u'.') == std::u16string::npos) name += u".exe";
   return u"\\Windows\\" + name;
 }
@@ -36,18 +36,18 @@ ResourceOwner ModuleRecord::Owner() const {
   return {};
 }
 
-const void* ObjectBase(const void* address_inside) {
+const void* LoadedObjectBase(const void* address_inside) {
   Dl_info info{};
   if (!dladdr(address_inside, &info)) return nullptr;
   return info.dli_fbase;
 }
 
-const void* ProgramBase() {
+const void* ProgramObjectBase() {
   static const void* base = [] {
     void* self = dlopen(nullptr, RTLD_NOW);
     link_map* map = nullptr;
     const void* found = nullptr;
-    if (self && dlinfo(self, RTLD_DI_LINKMAP, &map) == 0 && map) found = ObjectBase(map->l_ld);
+    if (self && dlinfo(self, RTLD_DI_LINKMAP, &map) == 0 && map) found = LoadedObjectBase(map->l_ld);
     if (self) dlclose(self);
     return found;
   }();

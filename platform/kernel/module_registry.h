@@ -97,7 +97,7 @@ class ModuleRegistry {
 };
 
 // The load address of the object (program or shared object) holding the address, or null.
-const void* ObjectBase(const void* address_inside);
-const void* ProgramBase();
+const void* LoadedObjectBase(const void* address_inside);
+const void* ProgramObjectBase();
 
 }  // namespace ce

@@ -95,8 +95,8 @@ Result<ResourceOwner> OwnerOf(HMODULE module) {
 }
 
 ResourceOwner OwnerOfAddress(const void* address) {
-  const void* base = ObjectBase(address);
-  if (!base || base == ProgramBase()) return {};
+  const void* base = LoadedObjectBase(address);
+  if (!base || base == ProgramObjectBase()) return {};
   return {base, {}};
 }
 
