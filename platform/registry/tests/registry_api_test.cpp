@@ -13,6 +13,7 @@ namespace ce::registry {
 namespace {
 
 using namespace ce::registry::testing;
+using namespace std::literals;
 using ::ce::testing::DeviceTest;
 
 class RegistryApi : public DeviceTest {};
@@ -137,7 +138,7 @@ TEST_F(RegistryApi, EveryTypeComesBackByteForByte) {
   const Case cases[] = {
       {u"Text", REG_SZ, TextBytes(u"ORB-60")},
       {u"Path", REG_EXPAND_SZ, TextBytes(u"%windir%\\ctlpnl.exe")},
-      {u"Bind", REG_MULTI_SZ, TextBytes(u"Irsir1\0Second", 2)},
+      {u"Bind", REG_MULTI_SZ, TextBytes(u"Irsir1\0Second"sv, 2)},
       {u"HAlign", REG_DWORD, DwordBytes(0x12345678)},
       {u"Block", REG_BINARY, {0x00, 0xFF, 0x10, 0x00}},
       {u"Nothing", REG_NONE, {}},
