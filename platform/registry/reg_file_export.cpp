@@ -44,6 +44,14 @@ std::optional<std::u16string> QuotableText(const ValueRecord& value) {
   return text;
 }
 
+// What the registry itself would take, so that the text reads back.
+bool Writable(const ValueRecord& value) {
+  if (!ValidateName(value.name, NameKind::Value).ok()) return false;
+  if (value.data.size() > CE_REG_MAX_VALUE_BYTES) return false;
+  bool number = value.type == REG_DWORD || value.type == REG_DWORD_BIG_ENDIAN;
+  return !number || value.data.size() == 4;
+}
+
 std::string ValueLine(const ValueRecord& value) {
   std::string line = value.name.empty() ? "@" : Quoted(value.name);
   line += '=';
@@ -85,10 +93,10 @@ class RegWriter {
     if (always_header || !values.empty()) {
       out_ += "\n[" + ToUtf8(path) + "]\n";
       for (const ValueRecord& value : values) {
-        if (ValidateName(value.name, NameKind::Value).ok())
+        if (Writable(value))
           out_ += ValueLine(value);
         else
-          out_ += "; a value whose stored name cannot be written was left out\n";
+          out_ += "; a value the registry would not take again was left out\n";
       }
     }
     std::vector<SubkeyRecord> subkeys = CE_TRY(session_.Subkeys(id));

@@ -281,10 +281,18 @@ Status RegistryStore::Prepare() {
   // Switching a new file to WAL needs the file to itself for a moment; another process may be
   // doing the same, so a busy answer is tried again.
   for (int attempt = 0;; ++attempt) {
-    auto mode = CE_TRY(db_->Prepare("PRAGMA journal_mode = WAL"));
-    Result<bool> row = mode.Step(ERROR_CANTOPEN);
-    if (row.ok() && *row && mode.Text(0) == "wal") break;
-    if (row.ok() || attempt >= 50) return Error{row.ok() ? DWORD{ERROR_CANTOPEN} : row.code()};
+    std::string mode;
+    int code = sqlite3_exec(
+        db_->Handle(), "PRAGMA journal_mode = WAL",
+        [](void* out, int columns, char** values, char**) {
+          if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+          return 0;
+        },
+        &mode, nullptr);
+    if (code == SQLITE_OK && mode == "wal") break;
+    if ((code & 0xFF) != SQLITE_BUSY && (code & 0xFF) != SQLITE_LOCKED)
+      return Error{code == SQLITE_OK ? DWORD{ERROR_CANTOPEN} : ErrorOfSqlite(code, ERROR_CANTOPEN)};
+    if (attempt >= 50) return Error{ERROR_CANTOPEN};
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   CE_TRY_STATUS(db_->Execute("PRAGMA synchronous = NORMAL"));
