@@ -30,7 +30,9 @@
 
 namespace ce::registry {
 
-inline constexpr size_t kMaxRegFileBytes = 64u * 1024 * 1024;
+// Limits that keep a hostile file from taking the host's memory.
+inline constexpr size_t kMaxRegFileBytes = 16u * 1024 * 1024;
+inline constexpr size_t kMaxRegOperations = 500000;
 
 // Where and why an import failed; line 0 concerns the file as a whole.
 struct RegFileProblem {

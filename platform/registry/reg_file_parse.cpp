@@ -182,6 +182,7 @@ class RegParser {
         ++index;
         continue;
       }
+      if (operations_.size() >= kMaxRegOperations) return Fault{line.number, "more keys and values than one file may hold"};
       if (text.front() == u'[') {
         if (auto fault = KeyLine(text, line.number)) return *fault;
         ++index;
@@ -221,8 +222,10 @@ class RegParser {
     if (deletion) path.remove_prefix(1);
     Result<KeyPath> key = ParseKeyPath(path, RootSpelling::Full);
     if (!key.ok())
-      return Fault{line, key.code() == ERROR_BAD_PATHNAME ? "a key path that does not start with a root key or has an empty name"
-                                                         : "a key name that is too long or holds control characters"};
+      return Fault{line, key.code() == ERROR_BAD_PATHNAME
+                             ? "a key path that does not start with a root key or has an empty name"
+                             : "a key name that is too long or holds control characters, or keys "
+                               "nested too deep"};
     if (deletion && key->names.empty()) return Fault{line, "a root key cannot be deleted"};
     RegOperation operation;
     operation.kind = deletion ? RegOperation::Kind::DeleteKey : RegOperation::Kind::OpenKey;
@@ -335,7 +338,7 @@ Result<std::vector<RegOperation>> ParseRegText(std::string_view bytes, RegFilePr
     if (problem) *problem = {fault.line, std::move(fault.message)};
     return Error{ERROR_INVALID_DATA};
   };
-  if (bytes.size() > kMaxRegFileBytes) return fail({0, "a file larger than 64 MB"});
+  if (bytes.size() > kMaxRegFileBytes) return fail({0, "a file larger than 16 MB"});
   auto lines = DecodeLines(bytes);
   if (auto* fault = std::get_if<Fault>(&lines)) return fail(std::move(*fault));
   auto operations = RegParser(std::move(std::get<std::vector<Line>>(lines))).Run();

@@ -62,6 +62,7 @@ Result<std::vector<std::u16string>> SplitKeyPath(std::u16string_view path) {
     size_t end = path.find(u'\\', start);
     std::u16string_view name = path.substr(start, end == std::u16string_view::npos ? end : end - start);
     if (name.empty()) return Error{ERROR_BAD_PATHNAME};
+    if (names.size() >= kMaxKeyDepth) return Error{ERROR_INVALID_PARAMETER};
     CE_TRY_STATUS(ValidateName(name, NameKind::Key));
     names.emplace_back(name);
     if (end == std::u16string_view::npos) break;

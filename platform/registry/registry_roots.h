@@ -13,6 +13,9 @@
 
 namespace ce::registry {
 
+// Keys nest at most this deep below their root.
+inline constexpr size_t kMaxKeyDepth = 512;
+
 // The database keeps each root as a key with this id.
 enum class RootKey : int64_t { ClassesRoot = 1, CurrentUser = 2, LocalMachine = 3, Users = 4 };
 inline constexpr RootKey kAllRoots[] = {RootKey::ClassesRoot, RootKey::CurrentUser,
@@ -24,7 +27,8 @@ HKEY HandleOfRoot(RootKey root);
 std::u16string_view RootName(RootKey root);  // "HKEY_LOCAL_MACHINE"
 
 // Splits a path of key names below some key ("Printers\ORB-60"). Empty: the key itself. A
-// trailing '\' is allowed; a leading one or an empty name between two is ERROR_BAD_PATHNAME.
+// trailing '\' is allowed; a leading one or an empty name between two is ERROR_BAD_PATHNAME;
+// more than kMaxKeyDepth names is ERROR_INVALID_PARAMETER.
 Result<std::vector<std::u16string>> SplitKeyPath(std::u16string_view path);
 
 struct KeyPath {

@@ -99,27 +99,27 @@ Result<KeyId> RegistrySession::OpenPath(KeyId base, const std::vector<std::u16st
 
 Result<KeyId> RegistrySession::CreatePath(KeyId base, const std::vector<std::u16string>& names,
                                           bool* created) {
-  CE_TRY_STATUS(CheckKey(base));
-  int64_t depth;
-  {
+  auto depth_of = [&](KeyId key) -> Result<int64_t> {
     auto query = CE_TRY(db_.Prepare("SELECT depth FROM keys WHERE id = ?1"));
-    query.Bind(1, base);
-    CE_TRY(query.Step());
-    depth = query.Integer(0);
-  }
-  if (depth < 0 || static_cast<size_t>(depth) + names.size() > kMaxKeyDepth)
-    return Error{ERROR_INVALID_PARAMETER};
+    query.Bind(1, key);
+    if (!CE_TRY(query.Step())) return Error{ERROR_KEY_DELETED};
+    return query.Integer(0);
+  };
   KeyId key = base;
+  int64_t depth = CE_TRY(depth_of(base));
   bool made = false;
   for (const std::u16string& name : names) {
-    ++depth;
     Result<KeyId> existing = Child(key, name);
     if (existing.ok()) {
       key = *existing;
+      depth = CE_TRY(depth_of(key));
       made = false;
       continue;
     }
     if (existing.code() != ERROR_FILE_NOT_FOUND) return existing.error();
+    // The depth recorded for the parent decides, so no chain of calls nests keys too deep.
+    if (depth < 0 || depth >= static_cast<int64_t>(kMaxKeyDepth)) return Error{ERROR_INVALID_PARAMETER};
+    ++depth;
     auto insert = CE_TRY(db_.Prepare(
         "INSERT INTO keys(parent, name, folded, depth, written) VALUES(?1, ?2, ?3, ?4, ?5)"));
     int64_t now = ToInteger(FileTimeNow());

@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 using KeyId = int64_t;
 
 inline constexpr const char* kDatabaseName = ".registry.db";
-inline constexpr size_t kMaxKeyDepth = 512;
 
 struct ValueRecord {
   std::u16string name;

@@ -125,5 +125,24 @@ TEST_F(RegistryFile, OddStoredRowsAreReadWithoutHarm) {
   EXPECT_EQ(GetValue(ident, u"Weird").result, ERROR_KEY_DELETED);
 }
 
+TEST_F(RegistryFile, AnImportThatFailsWhileApplyingChangesNothing) {
+  // A key recorded as nested nearly as deep as keys may go: the file parses, but making keys
+  // below it fails half-way, after other lines were applied.
+  Tamper("UPDATE keys SET depth = 511 WHERE name = 'Ident';");
+  std::shared_ptr<RegistryStore> store = std::move(RegistryStore::ForCurrentDevice()).value();
+  const std::string before = std::move(ExportRegText(*store, std::nullopt)).value();
+  RegFileProblem problem;
+  Status imported = ImportRegText(*store,
+                                  "Windows Registry Editor Version 5.00\n"
+                                  "[HKEY_LOCAL_MACHINE\\Printers\\New]\n"
+                                  "\"Port\"=\"VIRTUAL:\"\n"
+                                  "[-HKEY_LOCAL_MACHINE\\Software]\n"
+                                  "[HKEY_LOCAL_MACHINE\\Ident\\a\\b]\n",
+                                  &problem);
+  EXPECT_EQ(imported.code(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(problem.line, 5u);
+  EXPECT_EQ(std::move(ExportRegText(*store, std::nullopt)).value(), before);
+}
+
 }  // namespace
 }  // namespace ce::registry
