@@ -117,6 +117,10 @@ Result<HBITMAP> BitmapFromPng(Result<gdi::PngPixels> pixels) {
     for (int x = 0; x < s.Width(); ++x) {
       // Transparent parts come out over white, as they would show on a page.
       unsigned a = in[4 * x + 3];
+      if (a == 255) {
+        out[3 * x] = in[4 * x], out[3 * x + 1] = in[4 * x + 1], out[3 * x + 2] = in[4 * x + 2];
+        continue;
+      }
       for (int c = 0; c < 3; ++c) out[3 * x + c] = static_cast<uint8_t>((in[4 * x + c] * a + 255 * (255 - a) + 127) / 255);
     }
   }
