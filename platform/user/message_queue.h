@@ -87,4 +87,8 @@ uint64_t TickCount();
 
 bool IsInputMessage(UINT message);
 
+// True inside the window procedure that DispatchMessageW called for a posted message (not
+// in what that procedure sends on).
+bool InPostedDispatch();
+
 }  // namespace ce::user

@@ -11,10 +11,20 @@ namespace ce::user {
 
 void UpdateKeyState(const MSG& msg);
 
+namespace {
+thread_local int call_depth = 0;
+thread_local int posted_depth = -1;
+}  // namespace
+
 LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!proc) return 0;
-  return proc(hwnd, message, wparam, lparam);
+  ++call_depth;
+  LRESULT result = proc(hwnd, message, wparam, lparam);
+  --call_depth;
+  return result;
 }
+
+bool InPostedDispatch() { return posted_depth == call_depth; }
 
 namespace {
 
@@ -162,7 +172,11 @@ extern "C" LRESULT DispatchMessageW(const MSG* lpMsg) {
   if (!lpMsg->hwnd) return 0;
   auto window = FindWindowObject(lpMsg->hwnd);
   if (!window) return Fail<LRESULT>(ERROR_INVALID_WINDOW_HANDLE, 0);
-  return CallProcedure(window->proc, lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  int saved = posted_depth;
+  posted_depth = call_depth + 1;
+  LRESULT result = CallProcedure(window->proc, lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  posted_depth = saved;
+  return result;
 }
 
 extern "C" LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
