@@ -98,7 +98,8 @@ void RestoreFocus(HWND dialog) {
   DialogState* state = DialogOf(dialog);
   if (!state) return;
   HWND target = state->saved_focus;
-  if (!target || !IsChild(dialog, target) || !IsWindowEnabled(target) || !IsWindowVisible(target))
+  if (!target || !IsChild(dialog, target) || !IsWindowEnabled(target) ||
+      !(GetWindowLongW(target, GWL_STYLE) & WS_VISIBLE))
     target = GetNextDlgTabItem(dialog, nullptr, FALSE);
   if (target && GetFocus() != target) SetFocus(target);
 }
@@ -246,14 +247,21 @@ Result<HWND> CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
   return hwnd;
 }
 
-int RunModalDialog(HWND dialog, HWND owner) {
+HWND DisableOwnerForModal(HWND owner) {
+  if (!owner || !IsWindowEnabled(owner)) return nullptr;
+  EnableWindow(owner, FALSE);
+  return owner;
+}
+
+int RunModalDialog(HWND dialog, HWND disabled_owner) {
   auto& queue = MessageQueue::Instance();
   DialogState* state = DialogOf(dialog);
-  if (!state) return -1;
-  if (owner && IsWindowEnabled(owner)) {
-    state->disabled_owner = owner;
-    EnableWindow(owner, FALSE);
+  if (!state) {
+    if (disabled_owner && IsWindow(disabled_owner)) EnableWindow(disabled_owner, TRUE);
+    return -1;
   }
+  // EndDialog during WM_INITDIALOG has given the owner back already.
+  if (!state->ended) state->disabled_owner = disabled_owner;
   if (!state->ended && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
   for (;;) {
     state = DialogOf(dialog);
@@ -282,8 +290,6 @@ int RunModalDialog(HWND dialog, HWND owner) {
       state->disabled_owner = nullptr;
     }
     DestroyWindow(dialog);
-  } else if (owner && IsWindow(owner)) {
-    EnableWindow(owner, TRUE);
   }
   return result;
 }
@@ -348,9 +354,14 @@ extern "C" int DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
   auto tmpl = ParseDialogTemplate(reinterpret_cast<const uint8_t*>(hDialogTemplate), kIndirectTemplateLimit);
   if (!tmpl) return Fail<int>(tmpl.code(), -1);
   HWND owner = OwnerForModal(hWndParent);
+  // The owner is disabled before the dialog exists: WM_INITDIALOG already sees it so.
+  HWND disabled = DisableOwnerForModal(owner);
   auto created = CreateDialogFromTemplate(hInstance, *tmpl, owner, lpDialogFunc, dwInitParam);
-  if (!created) return Fail<int>(created.code(), -1);
-  return RunModalDialog(*created, owner);
+  if (!created) {
+    if (disabled) EnableWindow(disabled, TRUE);
+    return Fail<int>(created.code(), -1);
+  }
+  return RunModalDialog(*created, disabled);
 }
 
 extern "C" HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
@@ -367,9 +378,14 @@ extern "C" int DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND
   auto tmpl = TemplateOfResource(hInstance, lpTemplateName);
   if (!tmpl) return Fail<int>(tmpl.code(), -1);
   HWND owner = OwnerForModal(hWndParent);
+  // The owner is disabled before the dialog exists: WM_INITDIALOG already sees it so.
+  HWND disabled = DisableOwnerForModal(owner);
   auto created = CreateDialogFromTemplate(hInstance, *tmpl, owner, lpDialogFunc, dwInitParam);
-  if (!created) return Fail<int>(created.code(), -1);
-  return RunModalDialog(*created, owner);
+  if (!created) {
+    if (disabled) EnableWindow(disabled, TRUE);
+    return Fail<int>(created.code(), -1);
+  }
+  return RunModalDialog(*created, disabled);
 }
 
 extern "C" BOOL EndDialog(HWND hDlg, int nResult) {

@@ -66,6 +66,10 @@ BaseUnits DialogFontBaseUnits(std::u16string_view face, int point_size);
 
 Result<HWND> CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& tmpl, HWND owner,
                                       DLGPROC proc, LPARAM param);
-int RunModalDialog(HWND dialog, HWND owner);
+// Disables the owner of a modal run when it is enabled; gives what it disabled.
+HWND DisableOwnerForModal(HWND owner);
+// Runs the modal loop of a dialog, gives back the owner it was given disabled, destroys the
+// dialog and gives its result.
+int RunModalDialog(HWND dialog, HWND disabled_owner);
 
 }  // namespace ce::user

@@ -14,7 +14,11 @@ std::vector<HWND> Controls(HWND dialog) {
   return controls;
 }
 
-bool Usable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+// A control's own style decides, so that the tab order is known before the dialog shows.
+bool Usable(HWND hwnd) {
+  LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 LONG StyleOf(HWND hwnd) { return GetWindowLongW(hwnd, GWL_STYLE); }
 

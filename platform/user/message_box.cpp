@@ -176,7 +176,11 @@ extern "C" int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uT
   }
 
   HWND owner = hWnd ? TopLevelOf(hWnd) : nullptr;
+  HWND disabled = DisableOwnerForModal(owner);
   auto created = CreateDialogFromTemplate(nullptr, tmpl, owner, MessageBoxProc, reinterpret_cast<LPARAM>(&info));
-  if (!created) return Fail<int>(created.code(), 0);
-  return RunModalDialog(*created, owner);
+  if (!created) {
+    if (disabled) EnableWindow(disabled, TRUE);
+    return Fail<int>(created.code(), 0);
+  }
+  return RunModalDialog(*created, disabled);
 }
