@@ -29,10 +29,6 @@
 #include "driver/virtual/state_store.h"
 #include "kernel/result.h"
 
-#ifndef ERROR_OUT_OF_PAPER
-#define ERROR_OUT_OF_PAPER 28L
-#endif
-
 namespace orb60 {
 
 class FontSet;

@@ -1,5 +1,7 @@
 #include "kernel/device.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@ namespace ce {
 namespace {
 
 constexpr const char* kMadeMarker = ".device";    // written when the first start completed
+constexpr const char* kMadeLock = ".device-lock";  // held while the first start runs
 constexpr const char* kLinksFile = ".device-links";  // links the device made, one per line
 constexpr const char* kSettingsFile = ".device-settings";  // name=value, one per line
 
@@ -103,20 +106,23 @@ fs::path UserDocumentsFolder() {
 }
 
 Device& Device::Current() {
-  std::lock_guard lock(DeviceMutex());
-  auto& device = CurrentDevice();
-  if (!device) {
-    auto opened = std::make_unique<Device>();
-    Status started = opened->Start(DeviceOptions{});
-    // A device that cannot start leaves nothing to run on; say why and stop.
-    if (!started.ok()) {
-      fprintf(stderr, "device: cannot open the device at %s (error %u)\n",
-              DefaultDeviceRoot().c_str(), started.code());
-      std::abort();
-    }
-    device = std::move(opened);
+  // Held while a device opens lazily, so a first-start task that asks for the device (on the
+  // same thread) gets the one being made instead of opening another.
+  static std::recursive_mutex opening;
+  std::lock_guard open_lock(opening);
+  {
+    std::lock_guard lock(DeviceMutex());
+    if (CurrentDevice()) return *CurrentDevice();
   }
-  return *device;
+  Status opened = Open(DeviceOptions{});
+  // A device that cannot start leaves nothing to run on; say why and stop.
+  if (!opened.ok()) {
+    fprintf(stderr, "device: cannot open the device at %s (error %u)\n",
+            DefaultDeviceRoot().c_str(), opened.code());
+    std::abort();
+  }
+  std::lock_guard lock(DeviceMutex());
+  return *CurrentDevice();
 }
 
 bool Device::IsOpen() {
@@ -127,9 +133,27 @@ bool Device::IsOpen() {
 Status Device::Open(const DeviceOptions& options) {
   auto opened = std::make_unique<Device>();
   CE_TRY_STATUS(opened->Start(options));
-  std::lock_guard lock(DeviceMutex());
-  CurrentDevice() = std::move(opened);
-  return Ok();
+  Device* device = opened.get();
+  {
+    std::lock_guard lock(DeviceMutex());
+    CurrentDevice() = std::move(opened);
+  }
+  // The first start runs with the new device current, so that its tasks reach it through
+  // the ordinary interfaces (registry, files). A lock on the root keeps two processes that
+  // open a new device at once from both making it.
+  int lock_fd = open((device->root_ / kMadeLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock_fd < 0) {
+    Close();
+    return Error{ERROR_ACCESS_DENIED};
+  }
+  flock(lock_fd, LOCK_EX);
+  std::error_code ec;
+  Status made = Ok();
+  if (!fs::exists(device->root_ / kMadeMarker, ec)) made = device->RunFirstStart(options);
+  flock(lock_fd, LOCK_UN);
+  close(lock_fd);
+  if (!made.ok()) Close();
+  return made;
 }
 
 void Device::Close() {
@@ -153,7 +177,6 @@ Status Device::Start(const DeviceOptions& options) {
 
   setenv("CE_ROOT", root_.c_str(), 1);
   LoadLinks();
-  if (!fs::exists(root_ / kMadeMarker, ec)) CE_TRY_STATUS(RunFirstStart(options));
   return Ok();
 }
 

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // Keys are rows; ids are never reused, so a handle to a deleted key never reaches a new one.
 using KeyId = int64_t;
 
-inline constexpr const char* kDatabaseName = ".registry.db";
+inline constexpr const char* kDatabaseName = ".device-registry.db";  // out of the handheld's reach, like all ".device" files
 
 struct ValueRecord {
   std::u16string name;

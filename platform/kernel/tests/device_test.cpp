@@ -85,3 +85,42 @@ TEST(Device, SettingsPersistAndRefuseMalformedNames) {
 
 }  // namespace
 }  // namespace ce
+
+namespace ce {
+namespace {
+
+TEST(Device, FirstStartTasksSeeTheNewDeviceAsCurrent) {
+  static fs::path seen_root;
+  static fs::path task_root;
+  RegisterFirstStartTask({"probe", 5, [](const Device& device) {
+                            seen_root = Device::Current().Root();
+                            task_root = device.Root();
+                            return Ok();
+                          }});
+  ::ce::testing::TestDevice device;
+  EXPECT_EQ(seen_root, device.Root());
+  EXPECT_EQ(task_root, device.Root());
+}
+
+TEST(Device, AFailingFirstStartLeavesNoDeviceOpenAndRunsAgainNextTime) {
+  static int runs = 0;
+  static bool fail = true;
+  RegisterFirstStartTask({"flaky", 5, [](const Device&) {
+                            ++runs;
+                            return fail ? Status(Error{ERROR_CANTWRITE}) : Ok();
+                          }});
+  fs::path base = ::ce::testing::MakeScratchFolder("flaky");
+  EXPECT_EQ(Device::Open({.root = base / "root", .no_documents = true}).code(),
+            static_cast<DWORD>(ERROR_CANTWRITE));
+  EXPECT_FALSE(Device::IsOpen());
+  fail = false;
+  ASSERT_TRUE(Device::Open({.root = base / "root", .no_documents = true}).ok());
+  EXPECT_EQ(runs, 2);
+  EXPECT_TRUE(Device::Current().MadeNow());
+  fs::remove_all(Device::Current().RuntimeDir());
+  Device::Close();
+  fs::remove_all(base);
+}
+
+}  // namespace
+}  // namespace ce
