@@ -56,6 +56,8 @@ class EventObject : public Waitable {
   Status Pulse();
   bool IsManualReset() const { return shared_->manual_reset != 0; }
   bool IsSignalled() const;
+  // Threads of any process blocked on the event now.
+  uint32_t Waiters() const { return shared_->waiters.load(); }
 
   int PollFd() const override { return read_fd_; }
   bool TryAcquire() override;

@@ -81,6 +81,31 @@ std::string OwnProgramName() {
   return slash ? slash + 1 : path;
 }
 
+enum class RecordWrite { Replace, KeepExisting };
+
+void WriteProcessRecord(const fs::path& records, pid_t pid, uint64_t start_time, const std::string& program,
+                        RecordWrite mode) {
+  std::error_code ec;
+  fs::create_directories(records, ec);
+  std::string folder = records.string();
+  uint64_t recorded_start = 0;
+  std::string rest;
+  if (mode == RecordWrite::KeepExisting &&
+      ParseRecord(ReadSmallFile(RecordPath(folder, pid)), &recorded_start, &rest) && recorded_start == start_time)
+    return;
+  // An exit record left by an earlier process with this identifier goes; one of this very
+  // process (it may already have ended) stays.
+  if (!ParseRecord(ReadSmallFile(RecordPath(folder, pid, ".exit")), &recorded_start, &rest) ||
+      recorded_start != start_time)
+    unlink(RecordPath(folder, pid, ".exit").c_str());
+  else
+    return;  // it has ended already: no running record
+  std::string name = program;
+  std::replace(name.begin(), name.end(), '\n', ' ');
+  WriteFileAtomically(RecordPath(folder, pid), std::to_string(start_time) + " " + name + "\n",
+                      /*replace=*/true);
+}
+
 void WriteOwnExitRecords(int status, void*) { RecordOwnExit(static_cast<DWORD>(status)); }
 
 // A program started by CreateProcessW records itself before its main() runs.
@@ -128,24 +153,13 @@ void RegisterDeviceProcessIn(const fs::path& records) {
   own.folders.push_back(folder);
   std::error_code ec;
   fs::create_directories(records, ec);
-  RecordStartedProcess(records, getpid(), own.start_time, OwnProgramName());
+  // The starter's record names the program as the handheld does; keep it when it came first.
+  WriteProcessRecord(records, getpid(), own.start_time, OwnProgramName(), RecordWrite::KeepExisting);
 }
 
 void RecordStartedProcess(const fs::path& records, pid_t pid, uint64_t start_time,
                           const std::string& program) {
-  std::error_code ec;
-  fs::create_directories(records, ec);
-  std::string folder = records.string();
-  uint64_t recorded_start = 0;
-  std::string rest;
-  if (ParseRecord(ReadSmallFile(RecordPath(folder, pid)), &recorded_start, &rest) &&
-      recorded_start == start_time)
-    return;  // the starter or the program itself already wrote it
-  unlink(RecordPath(folder, pid, ".exit").c_str());  // an earlier process's, with that pid
-  std::string name = program;
-  std::replace(name.begin(), name.end(), '\n', ' ');
-  WriteFileAtomically(RecordPath(folder, pid), std::to_string(start_time) + " " + name + "\n",
-                      /*replace=*/true);
+  WriteProcessRecord(records, pid, start_time, program, RecordWrite::Replace);
 }
 
 std::vector<DeviceProcess> ListDeviceProcesses(const Device& device) {
