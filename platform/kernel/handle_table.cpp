@@ -2,13 +2,16 @@
 
 namespace ce {
 namespace {
-// Layout of a handle value: generation in the high 32 bits, slot index + 1 shifted left by
-// two in the low bits (handles are multiples of four, as on the handheld).
+// Layout of a handle value: generation in bits 22-31, slot index + 1 in bits 2-21 (handles
+// are multiples of four, as on the handheld). Values fit in 32 bits because the system
+// passes handles inside records of 32-bit words (the image escape of a printer DC).
 constexpr unsigned kIndexShift = 2;
-constexpr uint32_t kMaxSlots = 1u << 28;
+constexpr unsigned kGenerationShift = 22;
+constexpr uint32_t kMaxSlots = (1u << (kGenerationShift - kIndexShift)) - 1;
+constexpr uint32_t kGenerationMask = (1u << (32 - kGenerationShift)) - 1;
 
 uintptr_t Encode(uint32_t index, uint32_t generation) {
-  return (static_cast<uintptr_t>(generation) << 32) |
+  return (static_cast<uintptr_t>(generation) << kGenerationShift) |
          (static_cast<uintptr_t>(index + 1) << kIndexShift);
 }
 }  // namespace
@@ -19,9 +22,10 @@ HandleTable& HandleTable::Instance() {
 }
 
 bool HandleTable::Decode(uintptr_t handle, uint32_t* index) const {
-  if (handle == 0 || (handle & ((1u << kIndexShift) - 1)) != 0) return false;
-  uint32_t low = static_cast<uint32_t>(handle) >> kIndexShift;
-  uint32_t generation = static_cast<uint32_t>(static_cast<uint64_t>(handle) >> 32);
+  if (handle == 0 || handle > 0xFFFFFFFFu || (handle & ((1u << kIndexShift) - 1)) != 0)
+    return false;
+  uint32_t low = (static_cast<uint32_t>(handle) >> kIndexShift) & kMaxSlots;
+  uint32_t generation = static_cast<uint32_t>(handle) >> kGenerationShift;
   if (low == 0 || low > slots_.size()) return false;
   const Slot& slot = slots_[low - 1];
   if (!slot.object || slot.generation != generation) return false;
@@ -71,8 +75,9 @@ bool HandleTable::Remove(uintptr_t handle, HandleKind kind) {
     Slot& slot = slots_[index];
     released = std::move(slot.object);
     slot.object.reset();
-    // Generation 0 is never handed out, so a wrapped counter cannot revive an old handle.
-    if (++slot.generation == 0) slot.generation = 1;
+    // Generation 0 is never handed out, so a value of 0 can never be a live handle.
+    slot.generation = (slot.generation & kGenerationMask) + 1;
+    if (slot.generation > kGenerationMask) slot.generation = 1;
     free_.push_back(index);
   }
   return true;

@@ -1,4 +1,4 @@
-// The process's table of handles. A handle is an opaque pointer-sized value naming a slot and
+// The process's table of handles. A handle is an opaque value (below 2^32) naming a slot and
 // the generation of that slot, so a closed or reused handle is recognised as stale, and a
 // handle of another kind is refused: both fail cleanly instead of reaching the wrong object.
 #pragma once

@@ -53,3 +53,28 @@ TEST(HandleTable, ForgedValuesAreRefused) {
 
 }  // namespace
 }  // namespace ce
+
+namespace ce {
+namespace {
+
+TEST(HandleTable, HandlesFitInThirtyTwoBitsAndSurviveManyReuses) {
+  auto& table = HandleTable::Instance();
+  uintptr_t first = table.Insert(HandleKind::GdiObject, std::make_shared<Thing>());
+  ASSERT_TRUE(table.Remove(first, HandleKind::GdiObject));
+  // Reusing one slot thousands of times wraps the generation; a live handle must never be 0
+  // and must always be found, whatever the generation.
+  for (int round = 0; round < 5000; ++round) {
+    uintptr_t handle = table.Insert(HandleKind::GdiObject, std::make_shared<Thing>());
+    ASSERT_NE(handle, 0u);
+    ASSERT_LE(handle, 0xFFFFFFFFu);
+    ASSERT_NE(table.LookupObject(handle, HandleKind::GdiObject), nullptr) << round;
+    ASSERT_TRUE(table.Remove(handle, HandleKind::GdiObject));
+  }
+  // A value with bits above 32 is a forgery even if its low half names a live handle.
+  uintptr_t live = table.Insert(HandleKind::GdiObject, std::make_shared<Thing>());
+  EXPECT_EQ(table.LookupObject(live | (uintptr_t{1} << 40), HandleKind::GdiObject), nullptr);
+  EXPECT_TRUE(table.Remove(live, HandleKind::GdiObject));
+}
+
+}  // namespace
+}  // namespace ce

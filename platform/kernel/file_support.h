@@ -1,0 +1,77 @@
+// What the file functions share: the kernel object behind a file handle, the host's errors in
+// the handheld's codes, host times as FILETIMEs, and attributes from host file information.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "ce/files.h"
+#include "kernel/handle_table.h"
+#include "kernel/result.h"
+
+namespace ce {
+
+namespace fs = std::filesystem;
+
+enum class FileAccess : uint8_t { None = 0, Read = 1, Write = 2, ReadWrite = 3 };
+
+// An open file: owns its host descriptor, whose own offset is the file pointer.
+class FileObject : public KernelObject {
+ public:
+  FileObject(int fd, FileAccess access, fs::path host) : fd_(fd), access_(access), host_(std::move(host)) {}
+  ~FileObject() override;
+  FileObject(const FileObject&) = delete;
+  FileObject& operator=(const FileObject&) = delete;
+
+  int fd() const { return fd_; }
+  bool CanRead() const { return static_cast<int>(access_) & static_cast<int>(FileAccess::Read); }
+  bool CanWrite() const { return static_cast<int>(access_) & static_cast<int>(FileAccess::Write); }
+  const fs::path& HostPath() const { return host_; }
+
+ private:
+  int fd_;
+  FileAccess access_;
+  fs::path host_;
+};
+
+Result<std::shared_ptr<FileObject>> LookupFile(HANDLE handle);
+
+// The handheld's code for a host errno.
+DWORD ErrorFromErrno(int error);
+inline Error ErrnoError(int error) { return Error{ErrorFromErrno(error)}; }
+
+// A path argument of an API function, read up to its terminator but never further than a
+// path can be long: a longer one is refused without reading on.
+Result<std::u16string_view> PathArgument(LPCWSTR path);
+
+// Opens a host path that the path mapping resolved, which holds no link: a link swapped in
+// since then, anywhere along the path, makes the open fail (ELOOP, reported as
+// ERROR_ACCESS_DENIED) instead of leading elsewhere. Returns the descriptor or -1 with errno.
+int OpenResolved(const fs::path& host, int flags, mode_t mode = 0);
+
+// Host time to the handheld's FILETIME (100-nanosecond steps since 1601, UTC).
+FILETIME ToFileTime(const struct timespec& time);
+
+struct FileTimes {
+  FILETIME creation;
+  FILETIME last_access;
+  FILETIME last_write;
+};
+// The creation time is the host's birth time where the file system keeps one, else the last
+// change of the file's contents.
+FileTimes TimesOf(int dirfd, const char* path, const struct stat& info);
+
+// The handheld's attributes of a host file. Hidden: the handheld name starts with a dot.
+// Read-only: the owner may not write it, or it lies below a read-only device link. A file
+// with none of these is FILE_ATTRIBUTE_NORMAL.
+DWORD AttributesOf(const struct stat& info, std::string_view name, bool below_read_only_link);
+
+// The object store's identifier of a file: stable for as long as the file lives, taken from
+// its inode (unique among the files on the root's file system, given as root_device).
+DWORD ObjectIdOf(const struct stat& info, dev_t root_device);
+dev_t RootDevice();
+
+}  // namespace ce

@@ -1,0 +1,158 @@
+// Directory searches: FindFirstFileW, FindNextFileW, FindClose.
+//
+// A search takes the folder's matching names when it starts (sorted, so that a search is
+// repeatable) and describes each entry when it is handed out; an entry gone by then is
+// passed over. "." and ".." are not listed, nor the device's own files at the root, names the
+// handheld cannot spell, and links that lead out of the device.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "kernel/device.h"
+#include "kernel/file_support.h"
+#include "kernel/find_pattern.h"
+#include "kernel/path_map.h"
+#include "kernel/path_names.h"
+
+namespace ce {
+namespace {
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+struct FoundName {
+  std::string host;
+  std::u16string handheld;
+};
+
+class FindObject : public KernelObject {
+ public:
+  FindObject(std::u16string folder, MappedPath mapped, std::vector<FoundName> names)
+      : folder_(std::move(folder)), mapped_(std::move(mapped)), names_(std::move(names)),
+        root_device_(RootDevice()) {}
+
+  // The next entry that still exists; false when none is left.
+  bool Next(WIN32_FIND_DATAW* data) {
+    std::lock_guard lock(mutex_);
+    while (next_ < names_.size()) {
+      const FoundName& name = names_[next_++];
+      if (Describe(name, data)) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool Describe(const FoundName& name, WIN32_FIND_DATAW* data) const {
+    fs::path host = mapped_.host / name.host;
+    bool read_only = mapped_.read_only;
+    struct stat info;
+    if (lstat(host.c_str(), &info) != 0) return false;
+    if (S_ISLNK(info.st_mode)) {
+      // A link is listed as what it leads to, when the device lets the handheld follow it.
+      std::u16string path = folder_ + u"\\" + name.handheld;
+      Result<MappedPath> target = ResolveHandheldPath(path, PathAccess::Read);
+      if (!target.ok() || !target->exists) return false;
+      host = target->host;
+      read_only = target->read_only;
+      if (stat(host.c_str(), &info) != 0) return false;
+    }
+    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+    FileTimes times = TimesOf(AT_FDCWD, host.c_str(), info);
+    uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
+    *data = WIN32_FIND_DATAW{};
+    data->dwFileAttributes = AttributesOf(info, name.host, read_only);
+    data->ftCreationTime = times.creation;
+    data->ftLastAccessTime = times.last_access;
+    data->ftLastWriteTime = times.last_write;
+    data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(size);
+    data->dwOID = ObjectIdOf(info, root_device_);
+    std::copy(name.handheld.begin(), name.handheld.end(), data->cFileName);
+    data->cFileName[name.handheld.size()] = 0;
+    return true;
+  }
+
+  std::mutex mutex_;
+  std::u16string folder_;  // the folder's handheld path, without a final separator
+  MappedPath mapped_;
+  std::vector<FoundName> names_;
+  size_t next_ = 0;
+  dev_t root_device_;
+};
+
+Result<std::vector<FoundName>> MatchingNames(const MappedPath& folder, const FindPattern& pattern) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.host.c_str()), closedir);
+  if (!dir) return Error{errno == ENOTDIR || errno == ENOENT ? static_cast<DWORD>(ERROR_PATH_NOT_FOUND)
+                                                             : ErrorFromErrno(errno)};
+  std::error_code ec;
+  const bool at_root = fs::equivalent(folder.host, Device::Current().Root(), ec);
+  std::vector<FoundName> names;
+  while (dirent* entry = readdir(dir.get())) {
+    std::string_view host = entry->d_name;
+    if (host == "." || host == "..") continue;
+    if (at_root && IsDeviceBookkeepingName(host)) continue;
+    std::optional<std::u16string> handheld = ToHandheldName(host);
+    if (!handheld || handheld->size() >= MAX_PATH) continue;
+    if (!pattern.Matches(*handheld)) continue;
+    names.push_back({std::string(host), std::move(*handheld)});
+  }
+  std::sort(names.begin(), names.end(),
+            [](const FoundName& a, const FoundName& b) { return a.host < b.host; });
+  return names;
+}
+
+Result<HANDLE> FindFirst(LPCWSTR file_name, WIN32_FIND_DATAW* data) {
+  std::u16string_view path = CE_TRY(PathArgument(file_name));
+  if (!data) return Error{ERROR_INVALID_PARAMETER};
+  size_t split = path.size();
+  while (split > 0 && !IsSeparator(path[split - 1])) --split;
+  std::u16string_view name_pattern = path.substr(split);
+  std::u16string folder(path.substr(0, split));
+  while (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
+  if (name_pattern.empty()) return Error{ERROR_FILE_NOT_FOUND};
+  for (char16_t c : name_pattern)
+    if (c != u'*' && c != u'?' && IsForbiddenNameChar(c)) return Error{ERROR_INVALID_NAME};
+
+  MappedPath mapped = CE_TRY(ResolveHandheldPath(folder.empty() ? u"\\" : folder, PathAccess::Read));
+  if (!mapped.exists) return Error{ERROR_PATH_NOT_FOUND};
+  std::vector<FoundName> names = CE_TRY(MatchingNames(mapped, FindPattern(name_pattern)));
+  auto search = std::make_shared<FindObject>(std::move(folder), std::move(mapped), std::move(names));
+  if (!search->Next(data)) return Error{ERROR_FILE_NOT_FOUND};
+  uintptr_t handle = HandleTable::Instance().Insert(HandleKind::FindFile, std::move(search));
+  if (!handle) return Error{ERROR_TOO_MANY_OPEN_FILES};
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+Status FindNext(HANDLE handle, WIN32_FIND_DATAW* data) {
+  auto search = HandleTable::Instance().Lookup<FindObject>(handle, HandleKind::FindFile);
+  if (!search) return Error{ERROR_INVALID_HANDLE};
+  if (!data) return Error{ERROR_INVALID_PARAMETER};
+  if (!search->Next(data)) return Error{ERROR_NO_MORE_FILES};
+  return Ok();
+}
+
+}  // namespace
+}  // namespace ce
+
+extern "C" HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
+  ce::Result<HANDLE> handle = ce::FindFirst(lpFileName, lpFindFileData);
+  if (!handle.ok()) return ce::Fail(handle.code(), INVALID_HANDLE_VALUE);
+  return *handle;
+}
+
+extern "C" BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
+  ce::Status done = ce::FindNext(hFindFile, lpFindFileData);
+  return done.ok() ? TRUE : ce::Fail(done.error());
+}
+
+extern "C" BOOL FindClose(HANDLE hFindFile) {
+  if (!ce::HandleTable::Instance().Remove(hFindFile, ce::HandleKind::FindFile))
+    return ce::Fail(ERROR_INVALID_HANDLE);
+  return TRUE;
+}
