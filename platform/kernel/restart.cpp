@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <mutex>
 
+#include "ce/files.h"
 #include "ce/process.h"
-#include "kernel/handle_table.h"
 #include "kernel/process_object.h"
 #include "kernel/system_strings.h"
 
@@ -93,8 +93,8 @@ void Start(const std::u16string& application, const std::u16string& command_line
                       command_line.empty() ? nullptr : command_line.c_str(), nullptr, nullptr, FALSE, 0,
                       nullptr, nullptr, nullptr, &started))
     return;  // an entry that does not start is skipped, as the handheld does
-  HandleTable::Instance().Remove(started.hProcess, HandleKind::Process);
-  HandleTable::Instance().Remove(started.hThread, HandleKind::Thread);
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 namespace ce {
 namespace {
 
-using ::ce::testing::CloseObject;
 using ::ce::testing::DeviceTest;
 using ::ce::testing::kProcessPatience;
 using ::ce::testing::ProgramTest;
@@ -59,7 +58,7 @@ TEST_P(EventSemantics, ManualAndAutoResetFollowTheTable) {
     }
     EXPECT_EQ(WaitForSingleObject(event, 0), c.first_wait) << c.what;
     EXPECT_EQ(WaitForSingleObject(event, 0), c.second_wait) << c.what;
-    EXPECT_TRUE(CloseObject(event));
+    EXPECT_TRUE(CloseHandle(event));
   }
 }
 
@@ -91,27 +90,27 @@ TEST_F(DeviceTest, SecondCreateOfANameSharesTheEventAndKeepsItsTypeAndState) {
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(ResetEvent(opened));
   EXPECT_EQ(WaitForSingleObject(second, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-  for (HANDLE handle : {first, second, other_case, opened}) EXPECT_TRUE(CloseObject(handle));
+  for (HANDLE handle : {first, second, other_case, opened}) EXPECT_TRUE(CloseHandle(handle));
 }
 
 TEST_F(DeviceTest, ANamedEventLivesAsLongAsItIsHeld) {
   HANDLE event = CreateEventW(nullptr, TRUE, TRUE, u"Short lived");
   ASSERT_NE(event, nullptr);
-  EXPECT_TRUE(CloseObject(event));
+  EXPECT_TRUE(CloseHandle(event));
 
   EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, u"Short lived"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   HANDLE again = CreateEventW(nullptr, FALSE, FALSE, u"Short lived");
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "made anew";
   EXPECT_EQ(WaitForSingleObject(again, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "with its new state";
-  EXPECT_TRUE(CloseObject(again));
+  EXPECT_TRUE(CloseHandle(again));
 }
 
 TEST_F(DeviceTest, NamesUpToMaxPathAreTakenLongerOnesRefused) {
   std::u16string longest(MAX_PATH, u'n');
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, longest.c_str());
   ASSERT_NE(event, nullptr);
-  EXPECT_TRUE(CloseObject(event));
+  EXPECT_TRUE(CloseHandle(event));
 
   std::u16string too_long(MAX_PATH + 1, u'n');
   EXPECT_EQ(CreateEventW(nullptr, TRUE, FALSE, too_long.c_str()), nullptr);
@@ -122,7 +121,7 @@ TEST_F(DeviceTest, NamesUpToMaxPathAreTakenLongerOnesRefused) {
 
 TEST_F(DeviceTest, StaleAndForeignHandlesFailCleanly) {
   HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-  ASSERT_TRUE(CloseObject(event));
+  ASSERT_TRUE(CloseHandle(event));
   struct Other : KernelObject {};
   HANDLE file = ToHandle<HANDLE>(HandleTable::Instance().Insert(HandleKind::File, std::make_shared<Other>()));
 
@@ -137,8 +136,8 @@ TEST_F(DeviceTest, StaleAndForeignHandlesFailCleanly) {
   HANDLE live = CreateEventW(nullptr, TRUE, TRUE, nullptr);
   EXPECT_FALSE(EventModify(live, 4));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_TRUE(CloseObject(live));
-  EXPECT_TRUE(CloseObject(file));
+  EXPECT_TRUE(CloseHandle(live));
+  EXPECT_TRUE(CloseHandle(file));
 }
 
 // Blocks `count` threads on the event and waits until all of them are inside the wait.
@@ -175,7 +174,7 @@ TEST_F(DeviceTest, PulseReleasesEveryWaiterOfAManualEventAndOneOfAnAutoEvent) {
       waiters.WaitUntilReleased(2);
     }
     EXPECT_EQ(WaitForSingleObject(manual, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "reset after the pulse";
-    EXPECT_TRUE(CloseObject(manual));
+    EXPECT_TRUE(CloseHandle(manual));
 
     HANDLE automatic = CreateEventW(nullptr, FALSE, FALSE, name ? u"Pulsed auto" : nullptr);
     {
@@ -187,7 +186,7 @@ TEST_F(DeviceTest, PulseReleasesEveryWaiterOfAManualEventAndOneOfAnAutoEvent) {
       EXPECT_TRUE(SetEvent(automatic));  // lets the second one go
       waiters.WaitUntilReleased(2);
     }
-    EXPECT_TRUE(CloseObject(automatic));
+    EXPECT_TRUE(CloseHandle(automatic));
   }
 }
 
@@ -199,7 +198,7 @@ TEST_F(ProgramTest, ANamedEventSetByAnotherProcessEndsTheWait) {
   EXPECT_EQ(Finish(setter), 0u);
   // The setter has gone; the event, held here, keeps its state.
   EXPECT_EQ(WaitForSingleObject(job, 0), static_cast<DWORD>(WAIT_OBJECT_0));
-  EXPECT_TRUE(CloseObject(job));
+  EXPECT_TRUE(CloseHandle(job));
 }
 
 TEST_F(ProgramTest, AnotherProcessSetsAnAutoEventOnceAndKeepsItsType) {
@@ -208,7 +207,7 @@ TEST_F(ProgramTest, AnotherProcessSetsAnAutoEventOnceAndKeepsItsType) {
   EXPECT_EQ(WaitForSingleObject(event, kProcessPatience), static_cast<DWORD>(WAIT_OBJECT_0));
   EXPECT_EQ(Finish(setter), 0u);
   EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "taken by the one wait";
-  EXPECT_TRUE(CloseObject(event));
+  EXPECT_TRUE(CloseHandle(event));
 }
 
 TEST_F(ProgramTest, AWaiterInAnotherProcessIsReleasedAndAKilledHolderBlocksNothing) {
@@ -221,7 +220,7 @@ TEST_F(ProgramTest, AWaiterInAnotherProcessIsReleasedAndAKilledHolderBlocksNothi
   EXPECT_EQ(Finish(waiter), 5u);
   EXPECT_TRUE(ResetEvent(go));
   EXPECT_EQ(WaitForSingleObject(go, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-  EXPECT_TRUE(CloseObject(go));
+  EXPECT_TRUE(CloseHandle(go));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 namespace ce {
 namespace {
 
-using ::ce::testing::CloseObject;
 using ::ce::testing::kProcessPatience;
 using ::ce::testing::ProgramTest;
 
@@ -135,8 +134,8 @@ TEST_F(ProgramTest, AProcessStartedByAnotherCanBeOpenedWaitedForAndReadAfterItsE
   EXPECT_EQ(WaitForSingleObject(process, kProcessPatience), static_cast<DWORD>(WAIT_OBJECT_0));
   EXPECT_TRUE(GetExitCodeProcess(process, &code));
   EXPECT_EQ(code, 42u) << "from the exit record, not from a parent";
-  CloseObject(process);
-  CloseObject(done);
+  CloseHandle(process);
+  CloseHandle(done);
 }
 
 TEST_F(ProgramTest, OpeningAChildGivesTheSameProcessAndUnknownIdentifiersFail) {
@@ -147,7 +146,7 @@ TEST_F(ProgramTest, OpeningAChildGivesTheSameProcessAndUnknownIdentifiersFail) {
   DWORD code = 0;
   EXPECT_TRUE(GetExitCodeProcess(again, &code));
   EXPECT_EQ(code, 0x10001u);
-  CloseObject(again);
+  CloseHandle(again);
 
   for (DWORD bad : {0u, 0x7FFFFFF0u, 0xFFFFFFFFu}) {
     SetLastError(0);

@@ -11,7 +11,6 @@
 namespace ce {
 namespace {
 
-using ::ce::testing::CloseObject;
 using ::ce::testing::kProcessPatience;
 using ::ce::testing::ProgramTest;
 
@@ -36,8 +35,8 @@ TEST_F(ProgramTest, ARestartClosesTheDevicesProgramsAndRunsTheStartupFolderAgain
   EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, kProcessPatience), static_cast<DWORD>(WAIT_OBJECT_0));
   EXPECT_EQ(WaitForSingleObject(second, kProcessPatience), static_cast<DWORD>(WAIT_OBJECT_0));
   Finish(running);
-  CloseObject(first);
-  CloseObject(second);
+  CloseHandle(first);
+  CloseHandle(second);
 }
 
 TEST_F(ProgramTest, TheWindowSystemCanTakeOverClosingPrograms) {

@@ -1,24 +1,18 @@
-// What the kernel's object tests share: closing handles (until CloseHandle is there), and a
-// device whose \Windows holds the test program as testprog.exe.
+// What the kernel's object tests share: a device whose \Windows holds the test program as
+// testprog.exe.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "ce/files.h"
 #include "ce/process.h"
 #include "ce/sync.h"
-#include "kernel/handle_table.h"
 #include "kernel/program_links.h"
 #include "testing/test_device.h"
 
 namespace ce::testing {
-
-inline bool CloseObject(HANDLE handle) {
-  HandleKind kind;
-  return HandleTable::Instance().KindOf(reinterpret_cast<uintptr_t>(handle), &kind) &&
-         HandleTable::Instance().Remove(handle, kind);
-}
 
 // How long a test waits for another process at most. The waits end as soon as the other
 // process has done its part; the bound only keeps a broken build from hanging the suite.
@@ -45,8 +39,8 @@ class ProgramTest : public ::testing::Test {
     EXPECT_EQ(WaitForSingleObject(started.hProcess, kProcessPatience), static_cast<DWORD>(WAIT_OBJECT_0));
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(started.hProcess, &code));
-    CloseObject(started.hProcess);
-    CloseObject(started.hThread);
+    CloseHandle(started.hProcess);
+    CloseHandle(started.hThread);
     return code;
   }
 

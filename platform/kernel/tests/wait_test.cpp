@@ -14,7 +14,6 @@
 namespace ce {
 namespace {
 
-using ::ce::testing::CloseObject;
 using ::ce::testing::DeviceTest;
 
 class WaitTest : public DeviceTest {
@@ -26,7 +25,7 @@ class WaitTest : public DeviceTest {
     return event;
   }
   ~WaitTest() override {
-    for (HANDLE event : made_) CloseObject(event);
+    for (HANDLE event : made_) CloseHandle(event);
   }
 
  private:
@@ -53,7 +52,7 @@ TEST_F(WaitTest, AnEventSetByAnotherThreadEndsAnInfiniteWait) {
 TEST_F(WaitTest, BadRequestsFailWithTheirErrors) {
   HANDLE good = Event(TRUE, TRUE);
   HANDLE stale = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-  CloseObject(stale);
+  CloseHandle(stale);
   HANDLE many[MAXIMUM_WAIT_OBJECTS + 1];
   for (HANDLE& handle : many) handle = good;
   struct Case {
