@@ -2,6 +2,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ce/process.h"
@@ -37,17 +38,23 @@ void SplitFirstWord(std::u16string_view text, std::u16string* program, std::u16s
 }
 
 // A program copied into the device (an installer writes one) has lost its execute bit on
-// the way: a file that is a host program is given it back; anything else stays unrunnable.
-void MakeRunnable(const fs::path& program) {
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(program, ec)) || access(program.c_str(), X_OK) == 0) return;
+// the way: a file of the device that is a host program gets it back; any other file that is
+// not executable is no program.
+Status MakeRunnable(const fs::path& program) {
+  if (access(program.c_str(), X_OK) == 0) return Ok();
+  const fs::path& root = Device::Current().Root();
+  auto [root_end, unused] = std::mismatch(root.begin(), root.end(), program.begin(), program.end());
+  if (root_end != root.end()) return Error{ERROR_ACCESS_DENIED};  // reached through a device link
   int fd = open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return;
+  if (fd < 0) return Error{ERROR_ACCESS_DENIED};
   char magic[4] = {};
   bool elf = read(fd, magic, sizeof magic) == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' &&
              magic[3] == 'F';
   close(fd);
-  if (elf) fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add, ec);
+  if (!elf) return Error{ERROR_BAD_EXE_FORMAT};
+  std::error_code ec;
+  fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add, ec);
+  return ec ? Status(Error{ERROR_ACCESS_DENIED}) : Ok();
 }
 
 Result<std::shared_ptr<ProcessCore>> ProcessOf(HANDLE handle) {
@@ -78,10 +85,9 @@ extern "C" BOOL CreateProcessW(LPCWSTR lpApplicationName, LPCWSTR lpCommandLine,
   }
   if (program.empty()) return Fail(ERROR_INVALID_PARAMETER);
 
-  const Device& device = Device::Current();
-  Result<fs::path> host_path = FindDeviceProgram(device, program);
+  Result<fs::path> host_path = FindDeviceProgram(program);
   if (!host_path) return Fail(host_path.error());
-  MakeRunnable(*host_path);
+  if (Status runnable = MakeRunnable(*host_path); !runnable) return Fail(runnable.error());
   Result<std::shared_ptr<ProcessCore>> core = SpawnDeviceProgram(*host_path, command_line, ToUtf8(program));
   if (!core) return Fail(core.error());
 

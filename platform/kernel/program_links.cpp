@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "kernel/path_map.h"
 #include "kernel/system_strings.h"
 
 namespace ce {
@@ -21,40 +22,6 @@ struct Programs {
 Programs& Registered() {
   static Programs* programs = new Programs;
   return *programs;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
-// The entry of `folder` named `name` regardless of letter case; the exact spelling first.
-std::optional<std::string> FindEntry(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(folder / name, ec))) return name;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    std::string candidate = entry.path().filename().string();
-    if (SameLetters(candidate, name)) return candidate;
-  }
-  return std::nullopt;
-}
-
-Result<fs::path> FindRelative(const Device& device, const std::vector<std::string>& components) {
-  fs::path relative;
-  for (const std::string& component : components) {
-    std::optional<std::string> found = FindEntry(device.Root() / relative, component);
-    if (!found) return Error{ERROR_FILE_NOT_FOUND};
-    relative /= *found;
-    std::error_code ec;
-    // Only the links the device made may lead out of it.
-    if (fs::is_symlink(fs::symlink_status(device.Root() / relative, ec)) && !device.IsDeviceLink(relative))
-      return Error{ERROR_ACCESS_DENIED};
-  }
-  std::error_code ec;
-  if (!fs::is_regular_file(device.Root() / relative, ec)) return Error{ERROR_FILE_NOT_FOUND};
-  return relative;
 }
 
 struct LinkProgramsTask {
@@ -108,49 +75,35 @@ Status LinkDevicePrograms(Device& device) {
   return Ok();
 }
 
-Result<fs::path> FindDeviceProgram(const Device& device, std::u16string_view name) {
-  if (name.empty() || name.size() > MAX_PATH) return Error{ERROR_FILE_NOT_FOUND};
-  std::string text = ToUtf8(name);
-  const bool is_path = text.find_first_of("\\/") != std::string::npos;
+Result<fs::path> FindDeviceProgram(std::u16string_view name) {
+  if (name.empty()) return Error{ERROR_FILE_NOT_FOUND};
+  const bool is_path = name.find_first_of(u"\\/") != std::u16string_view::npos;
+  std::vector<std::u16string> candidates;
+  if (is_path) {
+    candidates.emplace_back(name);
+  } else {
+    candidates.push_back(u"\\Windows\\" + std::u16string(name));
+    candidates.push_back(u"\\" + std::u16string(name));
+  }
+  size_t last_separator = name.find_last_of(u"\\/");
+  std::u16string_view last = last_separator == std::u16string_view::npos ? name : name.substr(last_separator + 1);
+  if (last.find(u'.') == std::u16string_view::npos) {
+    size_t plain = candidates.size();
+    for (size_t i = 0; i < plain; ++i) candidates.push_back(candidates[i] + u".exe");
+  }
 
-  std::vector<std::string> components;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find_first_of("\\/", start);
-    if (end == std::string::npos) end = text.size();
-    std::string component = text.substr(start, end - start);
-    start = end + 1;
-    if (component.empty() || component == ".") continue;
-    if (component == "..") {
-      if (components.empty()) return Error{ERROR_ACCESS_DENIED};
-      components.pop_back();
+  // The first failure other than "not there" is the answer (a path that leaves the device).
+  DWORD error = ERROR_FILE_NOT_FOUND;
+  for (const std::u16string& candidate : candidates) {
+    Result<MappedPath> mapped = ResolveHandheldPath(candidate, PathAccess::Read);
+    if (mapped && mapped->exists) {
+      std::error_code ec;
+      if (fs::is_regular_file(mapped->host, ec)) return mapped->host;
       continue;
     }
-    components.push_back(component);
-  }
-  if (components.empty()) return Error{ERROR_FILE_NOT_FOUND};
-
-  std::vector<std::vector<std::string>> candidates;
-  if (is_path) {
-    candidates.push_back(components);
-  } else {
-    candidates.push_back({"Windows", components.back()});
-    candidates.push_back({components.back()});
-  }
-  if (components.back().find('.') == std::string::npos) {
-    size_t plain = candidates.size();
-    for (size_t i = 0; i < plain; ++i) {
-      auto with_extension = candidates[i];
-      with_extension.back() += ".exe";
-      candidates.push_back(with_extension);
-    }
-  }
-
-  DWORD error = ERROR_FILE_NOT_FOUND;
-  for (const auto& candidate : candidates) {
-    Result<fs::path> found = FindRelative(device, candidate);
-    if (found) return device.Root() / *found;
-    if (found.code() != ERROR_FILE_NOT_FOUND) error = found.code();
+    DWORD code = mapped ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : mapped.code();
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND && error == ERROR_FILE_NOT_FOUND) error = code;
+    if (is_path && code == ERROR_PATH_NOT_FOUND && error == ERROR_FILE_NOT_FOUND) error = code;
   }
   return Error{error};
 }

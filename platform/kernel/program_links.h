@@ -26,9 +26,9 @@ Status LinkDevicePrograms(Device& device);
 
 // The host file of a program named as CreateProcessW takes it: a plain name is looked for in
 // \Windows, then in the root (".exe" is added to a name without an extension); a name with a
-// backslash is a path in the device. Letter case does not matter, as in the object store.
-// ERROR_FILE_NOT_FOUND when there is none; ERROR_ACCESS_DENIED for a path that leaves the
-// device through a link the device did not make.
-Result<fs::path> FindDeviceProgram(const Device& device, std::u16string_view name);
+// backslash is a path in the current device, mapped as every handheld path is (see
+// path_map.h: any letter case, no way out of the device). ERROR_FILE_NOT_FOUND when there is
+// none, ERROR_PATH_NOT_FOUND for a path through missing folders, the mapping's errors else.
+Result<fs::path> FindDeviceProgram(std::u16string_view name);
 
 }  // namespace ce

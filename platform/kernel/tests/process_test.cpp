@@ -48,7 +48,6 @@ TEST_F(ProgramTest, ProgramsAreFoundByNameOrPathInAnyLetterCase) {
       {u"testprog.exe", u"echo plain"},
       {u"TESTPROG", u"echo upper case without extension"},
       {u"\\Windows\\TestProg.exe", u"echo path"},
-      {u"\\windows\\..\\Windows\\testprog.exe", u"echo dot dot inside the device"},
       {nullptr, u"testprog.exe echo from the command line"},
       {nullptr, u"\"\\Windows\\testprog.exe\" echo quoted program"},
   };
@@ -73,7 +72,9 @@ TEST_F(ProgramTest, MissingOrEscapingProgramsAreRefused) {
   const Case cases[] = {
       {u"ctlpnl-missing.exe", ERROR_FILE_NOT_FOUND},
       {u"\\Windows", ERROR_FILE_NOT_FOUND},
-      {u"\\..\\bin\\true", ERROR_ACCESS_DENIED},
+      {u"\\..\\bin\\true", ERROR_PATH_NOT_FOUND},
+      {u"\\Windows\\..\\Windows\\testprog.exe", ERROR_PATH_NOT_FOUND},
+      {u"\\Nowhere\\testprog.exe", ERROR_PATH_NOT_FOUND},
       {u"outside.exe", ERROR_ACCESS_DENIED},
       {u"", ERROR_INVALID_PARAMETER},
   };
@@ -85,6 +86,23 @@ TEST_F(ProgramTest, MissingOrEscapingProgramsAreRefused) {
         << ToUtf8(c.application);
     EXPECT_EQ(GetLastError(), c.error) << ToUtf8(c.application);
   }
+}
+
+TEST_F(ProgramTest, AProgramCopiedIntoTheDeviceRunsAndOtherFilesDoNot) {
+  // As an installer writes its restart program into \Temp: without the execute bit.
+  fs::path copy = device_.HostPath("Temp/Rbt8751.tmp");
+  fs::copy_file(fs::read_symlink(device_.HostPath("Windows/testprog.exe")), copy);
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(CreateProcessW(u"\\Temp\\Rbt8751.tmp", u"exit 5", nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             nullptr, &started))
+      << GetLastError();
+  EXPECT_EQ(Finish(started), 5u);
+
+  std::ofstream(device_.HostPath("Temp/notes.exe")) << "not a program";
+  EXPECT_FALSE(CreateProcessW(u"\\Temp\\notes.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              nullptr, &started));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
 }
 
 TEST_F(ProgramTest, ExitCodesKeepAllTheirBits) {
