@@ -13,3 +13,4 @@
 #include "ce/system.h"
 #include "ce/registry.h"
 #include "ce/gdi.h"
+#include "ce/user.h"

@@ -5,23 +5,6 @@
 #include "ce/types.h"
 #include "ce/errors.h"
 
-// Codes the file functions report that the common list does not carry yet.
-#ifndef ERROR_NOT_SAME_DEVICE
-#define ERROR_NOT_SAME_DEVICE 17L
-#endif
-#ifndef ERROR_WRITE_FAULT
-#define ERROR_WRITE_FAULT 29L
-#endif
-#ifndef ERROR_READ_FAULT
-#define ERROR_READ_FAULT 30L
-#endif
-#ifndef ERROR_FILE_INVALID
-#define ERROR_FILE_INVALID 1006L
-#endif
-#ifndef ERROR_MAPPED_ALIGNMENT
-#define ERROR_MAPPED_ALIGNMENT 1132L
-#endif
-
 // Access rights.
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u

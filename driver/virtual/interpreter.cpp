@@ -1,0 +1,481 @@
+#include "driver/virtual/interpreter.h"
+
+#include <algorithm>
+
+#include "driver/virtual/barcode.h"
+#include "driver/virtual/logo.h"
+#include "driver/virtual/raster.h"
+
+namespace orb60 {
+namespace {
+
+constexpr uint8_t ESC = 0x1B, FS = 0x1C, GS = 0x1D, DLE = 0x10;
+
+// Parameters given either as a number or as its digit character.
+int Digit(uint8_t n) { return n >= '0' && n <= '9' ? n - '0' : n; }
+
+bool IsShiftJisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Code table numbers of ESC t and the code pages behind them.
+int CodePageOfTable(int table) {
+  switch (table) {
+    case 0: return 437;
+    case 2: return 850;
+    case 3: return 860;
+    case 4: return 863;
+    case 5: return 865;
+    case 16: return 1252;
+    case 17: return 866;
+    case 18: return 852;
+    case 19: return 858;
+    default: return 0;
+  }
+}
+
+constexpr int kSerialSpeeds[] = {1200, 2400, 4800, 9600, 19200, 57600, 115200};
+
+}  // namespace
+
+Interpreter::Interpreter(StateStore& store, FontSet& fonts, Paper& paper)
+    : store_(store), fonts_(fonts), paper_(paper), layout_(fonts, paper) {
+  const PrinterState& state = store_.Load();
+  kanji_capable_ = state.Has(Capability::kKanji);
+  cr_like_lf_ = state.switches & kSwitchCrLikeLf;
+  code_page_ = state.code_page;
+  layout_.SetCodePage(code_page_);
+  layout_.LoadUserChars(state);
+}
+
+void Interpreter::UpdateState(const std::function<void(PrinterState&)>& change) {
+  // A state that cannot be written leaves the printer as it was; the job goes on.
+  (void)store_.Update(change);
+}
+
+void Interpreter::Feed(std::span<const uint8_t> bytes) {
+  pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  size_t at = 0;
+  while (at < pending_.size()) {
+    size_t used = Step(std::span<const uint8_t>(pending_).subspan(at));
+    if (used == 0) break;
+    at += used;
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + at);
+}
+
+void Interpreter::Finish() {
+  pending_.clear();
+  if (!powered_off_) layout_.FlushLine();
+}
+
+void Interpreter::RunInternal(std::span<const uint8_t> bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t used = Step(bytes.subspan(at));
+    at += used ? used : bytes.size();
+  }
+  layout_.FlushLine();
+}
+
+size_t Interpreter::Step(std::span<const uint8_t> rest) {
+  uint8_t b = rest[0];
+  if (powered_off_) return rest.size();
+  if (!peripheral_enabled_) {
+    // Only ESC = with bit 0 set brings the printer back.
+    if (b != ESC) return 1;
+    if (rest.size() < 3) return 0;
+    if (rest[1] == '=' && (rest[2] & 1)) {
+      peripheral_enabled_ = true;
+      return 3;
+    }
+    return 1;
+  }
+  bool after_cr = line_ended_by_cr_;
+  line_ended_by_cr_ = false;
+  switch (b) {
+    case 0x07:
+      UpdateState([](PrinterState& s) { ++s.beeps; });
+      return 1;
+    case 0x09:
+      layout_.Tab();
+      return 1;
+    case 0x0A:
+      if (!after_cr) layout_.LineFeed();
+      return 1;
+    case 0x0C:
+      FindBlackMark();
+      return 1;
+    case 0x0D:
+      if (cr_like_lf_) {
+        layout_.LineFeed();
+        line_ended_by_cr_ = true;
+      }
+      return 1;
+    case DLE:
+      if (rest.size() < 2) return 0;
+      if (rest[1] == 0x04 || rest[1] == 0x05) return rest.size() < 3 ? 0 : 3;
+      if (rest[1] == 0x14) return rest.size() < 5 ? 0 : 5;
+      return 1;
+    case ESC:
+      return StepEsc(rest);
+    case GS:
+      return StepGs(rest);
+    case FS:
+      return StepFs(rest);
+    default:
+      if (b < 0x20) return 1;
+      return StepText(rest);
+  }
+}
+
+size_t Interpreter::StepText(std::span<const uint8_t> rest) {
+  uint8_t b = rest[0];
+  TextMode& mode = layout_.mode();
+  if (mode.kanji && kanji_capable_) {
+    bool pair = mode.kanji_code_system == 1 ? IsShiftJisLead(b) : (b >= 0x21 && b <= 0x7E);
+    if (pair) {
+      if (rest.size() < 2) return 0;
+      layout_.PrintKanji(b, rest[1]);
+      return 2;
+    }
+  }
+  layout_.PrintByte(b);
+  return 1;
+}
+
+size_t Interpreter::StepEsc(std::span<const uint8_t> rest) {
+  if (rest.size() < 2) return 0;
+  TextMode& mode = layout_.mode();
+  uint8_t c = rest[1];
+  // Commands with one parameter byte.
+  auto one = [&](auto&& apply) -> size_t {
+    if (rest.size() < 3) return 0;
+    apply(rest[2]);
+    return 3;
+  };
+  switch (c) {
+    case ' ':
+      return one([&](uint8_t n) { mode.right_spacing = n; });
+    case '!':
+      return one([&](uint8_t n) {
+        mode.font = n & 0x01 ? CharFont::kB : CharFont::kA;
+        mode.bold = n & 0x08;
+        mode.height_scale = n & 0x10 ? 2 : 1;
+        mode.width_scale = n & 0x20 ? 2 : 1;
+        mode.underline = n & 0x80;
+      });
+    case '$':
+    case 'W':
+      if (c == 'W') return rest.size() < 10 ? 0 : 10;
+      return rest.size() < 4 ? 0 : 4;
+    case '%':
+      return one([&](uint8_t n) { mode.user_chars = n & 1; });
+    case '&':
+      return DefineUserChars(rest);
+    case '*': {
+      // Bit images of the older command set are taken and not printed.
+      if (rest.size() < 5) return 0;
+      size_t columns = rest[3] + rest[4] * 256u;
+      size_t bytes = (rest[2] == 32 || rest[2] == 33) ? columns * 3 : columns;
+      return rest.size() < 5 + bytes ? 0 : 5 + bytes;
+    }
+    case '-':
+      return one([&](uint8_t n) {
+        int thickness = Digit(n);
+        mode.underline = thickness == 1 || thickness == 2;
+        if (mode.underline) mode.underline_thickness = thickness;
+      });
+    case '.':
+      PrintTestPage(true);
+      return 2;
+    case 'T':
+      PrintTestPage(false);
+      return 2;
+    case '2':
+      mode.line_spacing = kDefaultLineSpacing;
+      return 2;
+    case '3':
+      return one([&](uint8_t n) { mode.line_spacing = n; });
+    case '=':
+      return one([&](uint8_t n) { peripheral_enabled_ = n & 1; });
+    case '>':
+      return one([&](uint8_t n) {
+        int speed = Digit(n);
+        if (speed == 0 || speed == 1) UpdateState([&](PrinterState& s) { s.irda_speed = speed; });
+      });
+    case '?':
+      return one([&](uint8_t n) {
+        if (n < kUserCharFirst) return;
+        CharFont font = mode.font;
+        UpdateState([&](PrinterState& s) { s.user_fonts[int(font)].defined[n - kUserCharFirst] = false; });
+        layout_.LoadUserChars(store_.Load());
+      });
+    case '@':
+      ResetPrinter();
+      return 2;
+    case 'D':
+      return SetTabStops(rest);
+    case 'E':
+    case 'G':
+      return one([&](uint8_t n) { mode.bold = n & 1; });
+    case 'J':
+      return one([&](uint8_t n) { layout_.FeedDots(n); });
+    case 'M':
+      return one([&](uint8_t n) {
+        int font = Digit(n);
+        if (font == 0 || font == 1) mode.font = CharFont(font);
+      });
+    case 'R':
+      return one([&](uint8_t n) {
+        if (n < kCharsetCount) mode.charset = n;
+      });
+    case 'S':
+      return one([&](uint8_t n) {
+        int index = n - '0';
+        if (index >= 0 && index < int(std::size(kSerialSpeeds)))
+          UpdateState([&](PrinterState& s) { s.serial_speed = kSerialSpeeds[index]; });
+      });
+    case 'V':
+      return one([&](uint8_t n) { mode.rotated = Digit(n) == 1; });
+    case '_':
+      UpdateState([](PrinterState& s) { s.RestorePredefinedSettings(); });
+      ResetPrinter();
+      return 2;
+    case 'a':
+      return one([&](uint8_t n) {
+        int j = Digit(n);
+        if (j >= 0 && j <= 2) mode.justification = Justification(j);
+      });
+    case 'c':
+      return rest.size() < 4 ? 0 : 4;
+    case 'd':
+      return one([&](uint8_t n) { layout_.FeedDots(n * mode.line_spacing); });
+    case 'l':
+      return one([&](uint8_t n) { UpdateState([&](PrinterState& s) { s.black_mark = n & 1; }); });
+    case 'p':
+      return rest.size() < 5 ? 0 : 5;
+    case 't':
+      return one([&](uint8_t n) {
+        if (int cp = CodePageOfTable(n)) layout_.SetCodePage(cp);
+      });
+    case '{':
+      return one([&](uint8_t n) { mode.upside_down = n & 1; });
+    case '+':
+      // The printer turns itself off: nothing more of this job reaches it.
+      layout_.FlushLine();
+      powered_off_ = true;
+      return 2;
+    case 'K':
+    case 'U':
+    case 'e':
+    case 'r':
+    case 'u':
+      return rest.size() < 3 ? 0 : 3;
+    default:
+      return 2;
+  }
+}
+
+size_t Interpreter::StepGs(std::span<const uint8_t> rest) {
+  if (rest.size() < 2) return 0;
+  TextMode& mode = layout_.mode();
+  uint8_t c = rest[1];
+  auto one = [&](auto&& apply) -> size_t {
+    if (rest.size() < 3) return 0;
+    apply(rest[2]);
+    return 3;
+  };
+  auto two = [&](auto&& apply) -> size_t {
+    if (rest.size() < 4) return 0;
+    apply(rest[2] | rest[3] << 8);
+    return 4;
+  };
+  switch (c) {
+    case '!':
+      return one([&](uint8_t n) {
+        mode.width_scale = ((n >> 4) & 7) + 1;
+        mode.height_scale = (n & 7) + 1;
+      });
+    case '(': {
+      if (rest.size() < 5) return 0;
+      size_t length = 5 + rest[3] + rest[4] * 256u;
+      return rest.size() < length ? 0 : length;
+    }
+    case ')':
+      if (rest.size() < 4) return 0;
+      if (rest[2] == 0x07 && (rest[3] == 0 || rest[3] == 1)) {
+        int protocol = rest[3];
+        UpdateState([&](PrinterState& s) { s.irda_protocol = protocol; });
+      }
+      return 4;
+    case '*':
+      return DownloadLogo(rest);
+    case '/':
+      return one([&](uint8_t n) {
+        int m = Digit(n);
+        if (m < 0 || m > 3) return;
+        const PrinterState& state = store_.Load();
+        if (state.logo.Empty()) return;
+        layout_.FlushLine();
+        PrintLogo(state.logo, LogoMode(m), layout_.AreaLeft(), paper_);
+      });
+    case 'H':
+      return one([&](uint8_t n) {
+        int p = Digit(n);
+        if (p >= 0 && p <= 3) mode.hri_position = HriPosition(p);
+      });
+    case 'L':
+      return two([&](int n) { mode.left_margin = n; });
+    case 'W':
+      return two([&](int n) { mode.print_width = n; });
+    case 'V':
+      if (rest.size() < 3) return 0;
+      if (rest[2] == 65 || rest[2] == 66) return rest.size() < 4 ? 0 : 4;
+      layout_.FlushLine();
+      return 3;
+    case 'f':
+      return one([&](uint8_t n) {
+        int f = Digit(n);
+        if (f == 0 || f == 1) mode.hri_font = CharFont(f);
+      });
+    case 'h':
+      return one([&](uint8_t n) {
+        if (n >= 1) mode.barcode_height = n;
+      });
+    case 'w':
+      return one([&](uint8_t n) {
+        if (n >= 1 && n <= 6) mode.barcode_module = n;
+      });
+    case 'k':
+      return PrintBarcodeCommand(rest);
+    case 'v':
+      return PrintRasterCommand(rest);
+    case 0x0C:
+      FindBlackMark();
+      return 2;
+    case 'P':
+    case '$':
+    case '\\':
+      return rest.size() < 4 ? 0 : 4;
+    case 'B':
+    case 'I':
+    case 'T':
+    case 'a':
+    case 'b':
+    case 'r':
+      return rest.size() < 3 ? 0 : 3;
+    default:
+      return 2;
+  }
+}
+
+size_t Interpreter::StepFs(std::span<const uint8_t> rest) {
+  if (rest.size() < 2) return 0;
+  TextMode& mode = layout_.mode();
+  // A printer without Kanji takes the commands' bytes and does nothing with them.
+  bool kanji = kanji_capable_;
+  uint8_t c = rest[1];
+  auto one = [&](auto&& apply) -> size_t {
+    if (rest.size() < 3) return 0;
+    if (kanji) apply(rest[2]);
+    return 3;
+  };
+  switch (c) {
+    case '&':
+      if (kanji) mode.kanji = true;
+      return 2;
+    case '.':
+      if (kanji) mode.kanji = false;
+      return 2;
+    case 'C':
+      return one([&](uint8_t n) {
+        int system = Digit(n);
+        if (system == 0 || system == 1) mode.kanji_code_system = system;
+      });
+    case '!':
+      return one([&](uint8_t n) {
+        mode.kanji_double_width = n & 0x04;
+        mode.kanji_double_height = n & 0x08;
+        mode.kanji_underline = n & 0x80;
+      });
+    case '-':
+      return one([&](uint8_t n) {
+        int thickness = Digit(n);
+        mode.kanji_underline = thickness == 1 || thickness == 2;
+        if (mode.kanji_underline) mode.kanji_underline_thickness = thickness;
+      });
+    case 'W':
+      return one([&](uint8_t n) { mode.kanji_double_width = mode.kanji_double_height = n & 1; });
+    case 'S':
+      if (rest.size() < 4) return 0;
+      if (kanji) {
+        mode.kanji_left_spacing = rest[2];
+        mode.kanji_right_spacing = rest[3];
+      }
+      return 4;
+    case '2':
+      return rest.size() < 76 ? 0 : 76;
+    case '?':
+    case 'p':
+      return rest.size() < 4 ? 0 : 4;
+    default:
+      return 2;
+  }
+}
+
+size_t Interpreter::SetTabStops(std::span<const uint8_t> rest) {
+  // ESC D n1 ... nk NUL, at most 32 stops; the stops must rise, a smaller one ends the list.
+  constexpr size_t kMaxStops = 32;
+  size_t end = 2;
+  while (end < rest.size() && rest[end] != 0 && end - 2 < kMaxStops) ++end;
+  bool terminated = end < rest.size() && rest[end] == 0;
+  if (!terminated && end - 2 < kMaxStops) return 0;
+  std::vector<int> stops;
+  for (size_t i = 2; i < end; ++i) {
+    if (!stops.empty() && rest[i] <= stops.back()) break;
+    stops.push_back(rest[i]);
+  }
+  layout_.mode().tab_stops = std::move(stops);
+  return terminated ? end + 1 : end;
+}
+
+size_t Interpreter::PrintBarcodeCommand(std::span<const uint8_t> rest) {
+  if (rest.size() < 3) return 0;
+  int m = rest[2];
+  std::span<const uint8_t> data;
+  size_t total;
+  if (m <= 6) {
+    // The older form: data up to a NUL, at most 255 bytes.
+    size_t end = 3;
+    while (end < rest.size() && rest[end] != 0 && end - 3 < 255) ++end;
+    if (end >= rest.size()) return 0;
+    data = rest.subspan(3, end - 3);
+    total = rest[end] == 0 ? end + 1 : end;
+    m += 65;
+  } else {
+    if (rest.size() < 4) return 0;
+    total = 4 + size_t(rest[3]);
+    if (rest.size() < total) return 0;
+    data = rest.subspan(4, rest[3]);
+  }
+  layout_.FlushLine();
+  PrintBarcode(layout_, paper_, m, data);
+  return total;
+}
+
+size_t Interpreter::PrintRasterCommand(std::span<const uint8_t> rest) {
+  if (rest.size() < 3) return 0;
+  if (rest[2] != '0') return 3;
+  if (rest.size() < 8) return 0;
+  int m = Digit(rest[3]);
+  size_t width_bytes = rest[4] | rest[5] << 8, height = rest[6] | rest[7] << 8;
+  size_t total = 8 + width_bytes * height;
+  if (rest.size() < total) return 0;
+  if (m >= 0 && m <= 3) {
+    layout_.FlushLine();
+    PrintRaster(rest.subspan(8, width_bytes * height), int(width_bytes), int(height), RasterMode(m),
+                layout_.AreaLeft(), paper_);
+  }
+  return total;
+}
+
+}  // namespace orb60

@@ -1,0 +1,149 @@
+// Printed barcodes must scan: each is printed through GS k and read back from the paper with
+// ZXing.
+#define ZX_USE_UTF8 1
+#include "driver/virtual/barcode.h"
+
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
+#include <zint.h>
+
+#include <string>
+
+#include "driver/virtual/virtual_printer.h"
+
+namespace orb60 {
+namespace {
+
+constexpr int kQuietZone = 40;
+
+std::vector<uint8_t> BarcodeCommand(int m, const std::string& data, int module = 3, int hri = 2) {
+  std::vector<uint8_t> bytes = {0x1D, 0x77, uint8_t(module), 0x1D, 0x68, 80, 0x1D, 0x66, 0x00,
+                                0x1D, 0x48, uint8_t(hri),   0x1D, 0x6B, uint8_t(m), uint8_t(data.size())};
+  for (char c : data) bytes.push_back(uint8_t(c));
+  return bytes;
+}
+
+// The paper as a grey picture with a white border, as a scanner would see it.
+std::vector<uint8_t> Scan(const Paper& paper, int& width, int& height) {
+  width = kPaperWidth + 2 * kQuietZone;
+  height = paper.Height() + 2 * kQuietZone;
+  std::vector<uint8_t> grey(size_t(width) * height, 255);
+  for (int y = 0; y < paper.Height(); ++y)
+    for (int x = 0; x < kPaperWidth; ++x)
+      if (paper.Dot(x, y)) grey[size_t(y + kQuietZone) * width + x + kQuietZone] = 0;
+  return grey;
+}
+
+std::optional<std::string> Decode(const Paper& paper, ZXing::BarcodeFormat format) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> grey = Scan(paper, width, height);
+  ZXing::DecodeHints hints;
+  hints.setFormats(format);
+  hints.setTryHarder(true);
+  auto result = ZXing::ReadBarcode({grey.data(), width, height, ZXing::ImageFormat::Lum}, hints);
+  if (!result.isValid()) return std::nullopt;
+  return result.text();
+}
+
+struct ScanCase {
+  const char* name;
+  int symbology;
+  std::string data;
+  ZXing::BarcodeFormat format;
+  std::string expected;  // what the scanner reads
+};
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
+class BarcodeScanTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(BarcodeScanTest, ScansBackToItsData) {
+  const ScanCase& c = GetParam();
+  auto printer = VirtualPrinter::Detached();
+  ASSERT_TRUE(printer->Feed(BarcodeCommand(c.symbology, c.data, 2)).ok());
+  ASSERT_GT(printer->paper().Height(), 80) << "nothing printed";
+  auto text = Decode(printer->paper(), c.format);
+  ASSERT_TRUE(text.has_value()) << "not readable";
+  EXPECT_EQ(*text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbologies, BarcodeScanTest,
+    ::testing::Values(
+        ScanCase{"UpcA", 65, "01234567890", ZXing::BarcodeFormat::UPCA, "012345678905"},
+        ScanCase{"UpcAWithCheckDigit", 65, "012345678905", ZXing::BarcodeFormat::UPCA, "012345678905"},
+        ScanCase{"UpcE", 66, "0123456", ZXing::BarcodeFormat::UPCE, "01234565"},
+        ScanCase{"Ean13", 67, "400638133393", ZXing::BarcodeFormat::EAN13, "4006381333931"},
+        ScanCase{"Ean8", 68, "9638507", ZXing::BarcodeFormat::EAN8, "96385074"},
+        ScanCase{"Code39", 69, "CODE-39 $", ZXing::BarcodeFormat::Code39, "CODE-39 $"},
+        ScanCase{"Itf", 70, "1234567890", ZXing::BarcodeFormat::ITF, "1234567890"},
+        ScanCase{"Codabar", 71, "A40156B", ZXing::BarcodeFormat::Codabar, "40156"},
+        ScanCase{"Code93", 72, "CODE93 TEST", ZXing::BarcodeFormat::Code93, "CODE93 TEST"},
+        ScanCase{"Code128", 73, "Hello 128", ZXing::BarcodeFormat::Code128, "Hello 128"},
+        ScanCase{"Code128SetA", 73, "{AABC-123", ZXing::BarcodeFormat::Code128, "ABC-123"},
+        ScanCase{"Code128SetB", 73, "{Bshop{{42}", ZXing::BarcodeFormat::Code128, "shop{42}"},
+        ScanCase{"Code128SetC", 73, "{C1234", ZXing::BarcodeFormat::Code128, "1234"},
+        ScanCase{"Code128Switching", 73, "{BNo.{C123456{Bx", ZXing::BarcodeFormat::Code128, "No.123456x"},
+        ScanCase{"Code128Shift", 73, "{AAB{Sc", ZXing::BarcodeFormat::Code128, "ABc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The own encoder keeps the sets it is told: "{C" data are digit pairs from the start code C.
+TEST(Code128WithSets, UsesTheCodeSetsGiven) {
+  auto symbol = EncodeCode128WithSets(std::vector<uint8_t>{'{', 'C', '1', '2', '3', '4'});
+  ASSERT_TRUE(symbol);
+  EXPECT_EQ(symbol->modules, Code128Modules({105, 12, 34}));
+  EXPECT_EQ(symbol->text, "1234");
+  // zint chooses set C for these digits too: its bars must be ours.
+  auto zint = EncodeBarcode(73, std::vector<uint8_t>{'1', '2', '3', '4'});
+  ASSERT_TRUE(zint);
+  EXPECT_EQ(zint->modules, symbol->modules);
+  // Set B for the same digits is another symbol.
+  auto in_b = EncodeCode128WithSets(std::vector<uint8_t>{'{', 'B', '1', '2', '3', '4'});
+  ASSERT_TRUE(in_b);
+  EXPECT_EQ(in_b->modules, Code128Modules({104, 17, 18, 19, 20}));
+}
+
+// Data the symbology cannot hold, and barcodes wider than the print area, print nothing; the
+// bytes of the command are taken all the same, so the text after it prints.
+TEST(Barcode, RefusedDataPrintsNothing) {
+  struct Case {
+    int symbology;
+    std::string data;
+    int module;
+  } cases[] = {
+      {65, "1234", 3},              // UPC-A too short
+      {65, "012345678901", 3},      // wrong check digit
+      {67, "40063813339A", 3},      // not digits
+      {70, "12345", 3},             // ITF needs pairs
+      {73, "{C123", 3},             // set C with an odd digit
+      {73, "{Aabc", 3},             // set A has no small letters
+      {73, "{Dxyz", 3},             // no set D
+      {73, "", 3},                  // no data
+      {74, "123", 3},               // no such symbology
+      {69, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 6},  // wider than 384 dots
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    auto printer = VirtualPrinter::Detached();
+    std::vector<uint8_t> bytes = BarcodeCommand(c.symbology, c.data, c.module, 0);
+    ASSERT_TRUE(printer->Feed(bytes).ok());
+    EXPECT_EQ(printer->paper().Height(), 0);
+    ASSERT_TRUE(printer->Feed(std::vector<uint8_t>{'x', '\n'}).ok());
+    EXPECT_EQ(printer->paper().Height(), kDefaultLineSpacing);
+  }
+}
+
+// The module width of GS w sets the width of the narrowest bar.
+TEST(Barcode, ModuleWidthScalesTheBars) {
+  for (int module : {2, 3, 4}) {
+    auto printer = VirtualPrinter::Detached();
+    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C1234", module, 0)).ok());
+    int left = kPaperWidth, right = -1;
+    for (int x = 0; x < kPaperWidth; ++x)
+      if (printer->paper().Dot(x, 0)) left = std::min(left, x), right = std::max(right, x);
+    // Start C, two values, check digit: 4 x 11 modules, stop 13 modules (the last 2 a bar).
+    EXPECT_EQ(right - left + 1, (4 * 11 + 13) * module) << "module " << module;
+  }
+}
+
+}  // namespace
+}  // namespace orb60

@@ -1,0 +1,84 @@
+// The object behind a DC handle: where it draws (a bitmap, the screen or a printer) and the
+// drawing state that SaveDC and RestoreDC keep.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "gdi/gdi_objects.h"
+
+namespace ce::gdi {
+
+class PrinterSession;
+
+enum class DcKind { Memory, Display, Printer };
+
+struct DcState {
+  std::shared_ptr<BitmapObject> bitmap;
+  HGDIOBJ bitmap_handle = nullptr;
+  std::shared_ptr<PenObject> pen;
+  HGDIOBJ pen_handle = nullptr;
+  std::shared_ptr<BrushObject> brush;
+  HGDIOBJ brush_handle = nullptr;
+  std::shared_ptr<FontObject> font;
+  HGDIOBJ font_handle = nullptr;
+  COLORREF text_color = RGB(0, 0, 0);
+  COLORREF bk_color = RGB(255, 255, 255);
+  int bk_mode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  int stretch_mode = 0;  // 0: never set, the handheld's default of dropping rows and columns
+  UINT text_align = TA_LEFT | TA_TOP;
+  POINT position{0, 0};
+  std::optional<RECT> clip;  // logical coordinates; none: the whole surface
+};
+
+class DeviceContext : public KernelObject {
+ public:
+  explicit DeviceContext(DcKind kind) : kind_(kind) {}
+  ~DeviceContext() override;
+
+  DcKind Kind() const { return kind_; }
+  DcState& State() { return state_; }
+  const DcState& State() const { return state_; }
+  std::vector<DcState>& Saved() { return saved_; }
+
+  // The pixels drawn into: the selected bitmap, the screen, or none for a printer.
+  Surface* Target() const;
+  // For window DCs of the window system: the surface, the logical origin within it and the
+  // part of it the DC may touch.
+  void SetDisplay(std::shared_ptr<Surface> surface, POINT origin, RECT bounds);
+  POINT Origin() const { return origin_; }
+  // Logical rectangle that drawing may touch: the surface (or window) clipped by the DC's
+  // clip rectangle. Empty when nothing can be drawn.
+  RECT DrawableRect() const;
+  // Logical to surface coordinates.
+  int ToSurfaceX(int x) const { return x + origin_.x; }
+  int ToSurfaceY(int y) const { return y + origin_.y; }
+
+  void SetPrinter(std::shared_ptr<PrinterSession> printer) { printer_ = std::move(printer); }
+  const std::shared_ptr<PrinterSession>& Printer() const { return printer_; }
+
+  // Selects a bitmap; fails when it is selected into another DC.
+  bool SelectBitmap(std::shared_ptr<BitmapObject> bitmap, HGDIOBJ handle);
+
+ private:
+  DcKind kind_;
+  DcState state_;
+  std::vector<DcState> saved_;
+  std::shared_ptr<Surface> display_;
+  POINT origin_{0, 0};
+  std::optional<RECT> bounds_;  // surface coordinates
+  std::shared_ptr<PrinterSession> printer_;
+};
+
+std::shared_ptr<DeviceContext> LookupDC(HDC hdc);
+HDC AddDC(std::shared_ptr<DeviceContext> dc);
+// A fresh DC with the stock pen, brush and font selected (and, for memory DCs, the default
+// one-pixel monochrome bitmap).
+std::shared_ptr<DeviceContext> NewDC(DcKind kind);
+
+bool IntersectRects(RECT* out, const RECT& a, const RECT& b);
+inline bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+}  // namespace ce::gdi

@@ -1,0 +1,23 @@
+// What the module tests share: the applet-like fixture placed in a device.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "testing/test_device.h"
+
+namespace ce::testing {
+
+// The fixture shared object as built.
+inline std::filesystem::path ModuleTestAppletFile() { return CE_MODULE_TEST_APPLET; }
+
+// Copies the fixture into the device's \Windows folder under the given name.
+inline void InstallModuleTestApplet(const TestDevice& device, const char* name) {
+  std::error_code ec;
+  std::filesystem::copy_file(ModuleTestAppletFile(), device.HostPath("Windows") / name,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+}
+
+}  // namespace ce::testing

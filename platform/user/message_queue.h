@@ -1,0 +1,94 @@
+// The message queue of the process's user-interface thread: posted messages, the quit
+// request, timers, messages sent from other threads, and the wait for any of them.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "user/window.h"
+
+namespace ce::user {
+
+struct Timer {
+  HWND hwnd = nullptr;
+  UINT_PTR id = 0;
+  UINT elapse = 0;
+  TIMERPROC proc = nullptr;
+  uint64_t due = 0;
+};
+
+// A message sent from a thread other than the user-interface thread, waiting to be run there.
+struct CrossThreadSend {
+  MSG msg{};
+  LRESULT result = 0;
+  bool done = false;
+};
+
+class MessageQueue {
+ public:
+  static MessageQueue& Instance();
+
+  void Post(const MSG& msg);
+  // Character messages made from a key go before the input that follows it.
+  void PostFront(const MSG& msg);
+  void PostQuit(int exit_code);
+  // Looks for the next message that passes the filter, in the handheld's order: posted
+  // messages, then the quit request once nothing else is posted, then due timers.
+  bool Peek(MSG* out, HWND filter, UINT min, UINT max, UINT remove);
+  // Status bits (QS_*) of what is waiting now.
+  DWORD Status();
+  // Waits until something matching the mask is waiting or the time runs out (ms, INFINITE).
+  // Returns false on time-out.
+  // With WaitFor::New, only something arriving after the call ends the wait early.
+  enum class WaitFor { Present, New };
+  bool WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what = WaitFor::Present);
+  void Wake();
+
+  UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+  bool KillTimer(HWND hwnd, UINT_PTR id);
+  // Whether a WM_TIMER's procedure is one this queue's timers really hold.
+  bool IsTimerProc(HWND hwnd, UINT_PTR id, LPARAM proc);
+  void ForgetWindow(HWND hwnd);
+
+  // Runs the messages other threads sent to windows of this thread.
+  void RunCrossThreadSends();
+  LRESULT SendFromOtherThread(const MSG& msg);
+
+  DWORD ThreadId() const { return thread_id_; }
+  void Reset();
+
+  const MSG& LastMessage() const { return last_; }
+  void SetLastMessage(const MSG& msg) { last_ = msg; }
+
+ private:
+  MessageQueue();
+  bool Matches(const MSG& msg, HWND filter, UINT min, UINT max) const;
+  uint64_t NextTimerDue();
+
+  std::mutex mutex_;
+  std::deque<MSG> posted_;
+  bool quit_pending_ = false;
+  int quit_code_ = 0;
+  std::vector<Timer> timers_;
+  UINT_PTR next_timer_id_ = 1;
+  std::deque<std::shared_ptr<CrossThreadSend>> sends_;
+  std::condition_variable sends_done_;
+  int wake_fd_ = -1;
+  DWORD thread_id_ = 0;
+  MSG last_{};
+};
+
+// Milliseconds since an arbitrary start; the clock that timers and waits run on.
+uint64_t TickCount();
+
+bool IsInputMessage(UINT message);
+
+// True inside the window procedure that DispatchMessageW called for a posted message (not
+// in what that procedure sends on).
+bool InPostedDispatch();
+
+}  // namespace ce::user
