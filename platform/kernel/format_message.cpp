@@ -212,7 +212,7 @@ std::u16string RenderInsert(const InsertSpec& spec, const Argument& argument) {
         text.assign(chars, std::min(BoundedLength(chars, kMaxInsertText), kMaxInsertText));
       } else {
         auto* chars = static_cast<const char*>(argument.pointer);
-        text = FromUtf8(std::string_view(chars, strnlen(chars, kMaxInsertText)));
+        text = ToUtf16(std::string_view(chars, strnlen(chars, kMaxInsertText)));
       }
       if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision)) text.resize(spec.precision);
       return Pad(text, spec);
@@ -251,12 +251,12 @@ std::u16string RenderInsert(const InsertSpec& spec, const Argument& argument) {
     case 'p':
       snprintf(buffer, sizeof buffer, "%016llX",
                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(argument.pointer)));
-      return Pad(FromUtf8(buffer), spec);
+      return Pad(ToUtf16(buffer), spec);
     default:  // floating point
       snprintf(buffer, sizeof buffer, (printf_format + spec.conversion).c_str(), argument.real);
       break;
   }
-  return FromUtf8(buffer);
+  return ToUtf16(buffer);
 }
 
 // Wraps each line at blanks so that none is longer than `width` where a blank allows.

@@ -14,7 +14,7 @@ namespace ce {
 
 std::u16string ProcessCommandLine(int argc, const char* const* argv) {
   if (argc <= 1 || !argv) return {};
-  if (argc == 2) return FromUtf8(argv[1] ? argv[1] : "");
+  if (argc == 2) return ToUtf16(argv[1] ? argv[1] : "");
   std::string joined;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i] ? argv[i] : "";
@@ -27,7 +27,7 @@ std::u16string ProcessCommandLine(int argc, const char* const* argv) {
       joined += argument;
     }
   }
-  return FromUtf8(joined);
+  return ToUtf16(joined);
 }
 
 std::u16string ProcessCommandLine() {

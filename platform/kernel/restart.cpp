@@ -80,7 +80,7 @@ std::u16string DecodeShortcut(std::string_view bytes) {
       text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
     return text;
   }
-  std::u16string utf8 = FromUtf8(bytes);
+  std::u16string utf8 = ToUtf16(bytes);
   if (utf8.find(u'\uFFFD') == std::u16string::npos) return utf8;
   std::u16string latin;
   for (char c : bytes) latin += static_cast<char16_t>(static_cast<unsigned char>(c));
@@ -163,7 +163,7 @@ Status RunStartupFolder(const Device& device) {
       std::u16string target = ShortcutTarget(ReadShortcut(entry));
       if (!target.empty()) Start({}, target);
     } else if (!shortcut) {
-      Start(FromUtf8("\\" + windows + "\\" + startup + "\\" + name), {});
+      Start(ToUtf16("\\" + windows + "\\" + startup + "\\" + name), {});
     }
   }
   return Ok();

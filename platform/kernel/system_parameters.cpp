@@ -52,7 +52,7 @@ void RegisterSystemParameter(UINT action, SystemParameterHandler handler) {
 std::u16string DeviceTextSetting(const char* name, std::u16string_view fallback) {
   const std::string unset = "\x01";  // no setting's text holds it
   std::string value = Device::Current().Setting(name, unset);
-  return value == unset ? std::u16string(fallback) : FromUtf8(value);
+  return value == unset ? std::u16string(fallback) : ToUtf16(value);
 }
 
 DWORD DeviceNumberSetting(const char* name, DWORD fallback) {

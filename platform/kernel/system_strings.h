@@ -1,16 +1,12 @@
-// UTF-16 <-> UTF-8 for what the kernel's services hand to Linux (command lines, settings,
-// names). Ill-formed input never fails: a lone surrogate or a bad byte becomes U+FFFD.
+// Strings the kernel's services take from callers, and the UTF-8 the host wants of them.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <cstddef>
 
 #include "ce/types.h"
+#include "kernel/utf.h"
 
 namespace ce {
-
-std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
 
 // The length of a zero-terminated wide string, reading at most `limit` characters; returns
 // limit + 1 when no terminator came within them (a hostile or unterminated string).

@@ -13,7 +13,7 @@ std::u16string FromArray(const char16_t* text, std::initializer_list<DWORD_PTR> 
   WCHAR buffer[512];
   DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY | flags, text, 0, 0,
                                 buffer, 512, reinterpret_cast<va_list*>(values.data()));
-  if (length == 0) return u"<error " + ce::FromUtf8(std::to_string(GetLastError())) + u">";
+  if (length == 0) return u"<error " + ce::ToUtf16(std::to_string(GetLastError())) + u">";
   EXPECT_EQ(length, std::u16string(buffer).size());
   return buffer;
 }
