@@ -15,6 +15,7 @@
 #pragma once
 
 #include "ce/types.h"
+#include "ce/system.h"  // the clipboard holds LocalAlloc blocks
 
 #define CF_TEXT 1
 #define CF_BITMAP 2
@@ -30,14 +31,6 @@
 #define CF_WAVE 12
 #define CF_UNICODETEXT 13
 
-#define LMEM_FIXED 0x0000
-#define LMEM_MOVEABLE 0x0002
-#define LMEM_ZEROINIT 0x0040
-#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
-#define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
-
-#define ERROR_CLIPBOARD_NOT_OPEN 1418L
-
 extern "C" {
 
 BOOL OpenClipboard(HWND hWndNewOwner);
@@ -51,11 +44,5 @@ int CountClipboardFormats();
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
 UINT RegisterClipboardFormatW(LPCWSTR lpszFormat);
-
-// Local memory.
-HLOCAL LocalAlloc(UINT uFlags, UINT uBytes);
-HLOCAL LocalFree(HLOCAL hMem);
-UINT LocalSize(HLOCAL hMem);
-HLOCAL LocalReAlloc(HLOCAL hMem, UINT uBytes, UINT uFlags);
 
 }  // extern "C"
