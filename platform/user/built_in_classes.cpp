@@ -16,6 +16,10 @@ void RegisterBuiltInClasses() {
   RegisterButtonClass();
   RegisterStaticClass();
   RegisterEditClass();
+  RegisterListBoxClass();
+  RegisterComboBoxClass();
+  RegisterScrollBarClass();
+  RegisterMenuPopupClass();
 }
 
 void ResetProcessState() {

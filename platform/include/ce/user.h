@@ -19,6 +19,8 @@
 #include "ce/errors.h"
 #include "ce/user_messages.h"
 #include "ce/user_styles.h"
+#include "ce/user_controls.h"
+#include "ce/user_menus.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
