@@ -17,6 +17,10 @@ void RegisterBuiltInClasses() {
   RegisterButtonClass();
   RegisterStaticClass();
   RegisterEditClass();
+  RegisterListBoxClass();
+  RegisterComboBoxClass();
+  RegisterScrollBarClass();
+  RegisterMenuPopupClass();
 }
 
 void ResetProcessState() {

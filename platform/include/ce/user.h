@@ -26,6 +26,8 @@
 #include "ce/user_hotkey.h"
 #include "ce/user_input.h"
 #include "ce/user_display.h"
+#include "ce/user_controls.h"
+#include "ce/user_menus.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
