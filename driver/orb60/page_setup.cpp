@@ -9,7 +9,7 @@
 namespace orb60::driver {
 namespace {
 
-// Offsets in the device-mode record: after the 32-character device name come the spec and
+// Offsets in the device-mode record: after the 32-character device name come the format and
 // driver versions, the record's size, the driver's extra bytes, the fields in use, then
 // orientation, paper size, paper length and paper width.
 constexpr size_t kSizeOffset = 68, kFieldsOffset = 72, kPaperSizeOffset = 78, kPaperLengthOffset = 80;
