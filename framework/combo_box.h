@@ -25,3 +25,9 @@
 #ifndef CBS_DROPDOWNLIST
 #define CBS_DROPDOWNLIST 0x0003L
 #endif
+#ifndef CB_ADDSTRING
+#define CB_ADDSTRING 0x0143
+#endif
+#ifndef LB_ADDSTRING
+#define LB_ADDSTRING 0x0180
+#endif

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "ce/modules.h"
+#include "ce/resources.h"
+#include "framework/dialog_init_data.h"
 #include "framework/application.h"
 #include "framework/error_box.h"
 
@@ -105,6 +107,21 @@ HINSTANCE Dialog::TemplateModule() const {
   if (template_module_) return template_module_;
   if (Application* app = Application::Current(); app && app->Instance()) return app->Instance();
   return GetModuleHandleW(nullptr);
+}
+
+void Dialog::FillFromInitData() {
+  if (!init_data_.empty()) {
+    ApplyDialogInitData(hwnd_, init_data_);
+    return;
+  }
+  if (in_memory_template_) return;
+  HINSTANCE module = TemplateModule();
+  HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(template_id_), MAKEINTRESOURCEW(kDialogInitResourceType));
+  if (!info) return;
+  HGLOBAL loaded = LoadResource(module, info);
+  DWORD size = SizeofResource(module, info);
+  const auto* bytes = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+  if (bytes && size) ApplyDialogInitData(hwnd_, {bytes, size});
 }
 
 int Dialog::DoModal() {
@@ -210,6 +227,9 @@ BOOL Dialog::Dispatch(const MessageArgs& args) {
   LRESULT result = 0;
   switch (args.message) {
     case WM_INITDIALOG:
+      // The lists are filled before the members go into the controls, so that a member can
+      // pick one of their items.
+      FillFromInitData();
       return OnInitDialog();
     case WM_COMMAND:
       if (!OnCommand(args.wparam, args.lparam)) return FALSE;

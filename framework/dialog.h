@@ -8,6 +8,7 @@
 #pragma once
 
 #include <exception>
+#include <span>
 
 #include "ce/user.h"
 #include "framework/data_exchange.h"
@@ -29,6 +30,9 @@ class Dialog {
 
   // The module whose resources hold the template (default: the application's).
   void SetTemplateModule(HINSTANCE module) { template_module_ = module; }
+  // The initialisation data of an in-memory template (see dialog_init_data.h); a resource
+  // template finds its own under the same identifier. It must outlive every run.
+  void SetInitData(std::span<const BYTE> data) { init_data_ = data; }
 
   // Runs the dialog modally over its parent (without one, over the application's main
   // window). Gives what EndDialog was given, or -1 when the dialog could not be made or an
@@ -79,11 +83,13 @@ class Dialog {
   HWND Owner() const;
   HINSTANCE TemplateModule() const;
   void Attach(HWND hwnd);
+  void FillFromInitData();
   void Detach();
 
   UINT template_id_ = 0;
   const DLGTEMPLATE* in_memory_template_ = nullptr;
   HINSTANCE template_module_ = nullptr;
+  std::span<const BYTE> init_data_;
   HWND parent_window_ = nullptr;
   Dialog* parent_dialog_ = nullptr;
 

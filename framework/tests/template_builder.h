@@ -2,6 +2,7 @@
 // predefined class atom or by class name.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ class TemplateBuilder {
     storage_.assign((bytes_.size() + 3) / 4, 0);
     std::memcpy(storage_.data(), bytes_.data(), bytes_.size());
     return reinterpret_cast<const DLGTEMPLATE*>(storage_.data());
+  }
+  // The built template as bytes, for a resource table.
+  std::vector<BYTE> Bytes() {
+    Build();
+    return std::vector<BYTE>(bytes_.begin(), bytes_.end());
   }
 
  private:
