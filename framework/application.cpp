@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ce/modules.h"
+#include "ce/resources.h"
 #include "framework/dialog.h"
 #include "framework/error_box.h"
 #include "framework/message_pump.h"
@@ -32,6 +33,14 @@ HWND GetMainWindow() {
   Application* app = Application::Current();
   Dialog* main = app ? app->MainWindow() : nullptr;
   return main ? main->Handle() : nullptr;
+}
+
+HINSTANCE FindResourceModule(LPCWSTR name, LPCWSTR type) {
+  Application* app = Application::Current();
+  HINSTANCE chain[] = {app ? app->Instance() : nullptr, GetModuleHandleW(nullptr)};
+  for (HINSTANCE module : chain)
+    if (module && FindResourceW(module, name, type)) return module;
+  return nullptr;
 }
 
 std::u16string CommandLineFromArguments(int argc, const char* const* argv) {

@@ -82,6 +82,10 @@ std::u16string ProgramName();
 // The application's main window, or null without an application or a main window.
 HWND GetMainWindow();
 
+// The module of the application's resource chain (the application's module, then the
+// program's) that holds a resource of that name and type; null when none does.
+HINSTANCE FindResourceModule(LPCWSTR name, LPCWSTR type);
+
 // A command line from a host program's arguments (without the program's own name): the
 // arguments joined by blanks, those with blanks in them quoted.
 std::u16string CommandLineFromArguments(int argc, const char* const* argv);

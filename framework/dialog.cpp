@@ -174,6 +174,22 @@ bool Dialog::DestroyWindow() {
   return ::DestroyWindow(hwnd_) != FALSE;
 }
 
+namespace {
+
+bool ModifyLong(HWND hwnd, int index, DWORD remove, DWORD add) {
+  if (!hwnd) return false;
+  DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, index));
+  DWORD changed = (style & ~remove) | add;
+  if (changed == style) return false;
+  SetWindowLongW(hwnd, index, static_cast<LONG>(changed));
+  return true;
+}
+
+}  // namespace
+
+bool Dialog::ModifyStyle(DWORD remove, DWORD add) { return ModifyLong(hwnd_, GWL_STYLE, remove, add); }
+bool Dialog::ModifyStyleEx(DWORD remove, DWORD add) { return ModifyLong(hwnd_, GWL_EXSTYLE, remove, add); }
+
 HWND Dialog::GetDlgItem(int id) const { return hwnd_ ? ::GetDlgItem(hwnd_, id) : nullptr; }
 
 bool Dialog::UpdateData(ExchangeDirection direction) {

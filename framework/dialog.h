@@ -44,6 +44,10 @@ class Dialog {
   bool DestroyWindow();
 
   HWND Handle() const { return hwnd_; }
+  // Takes the bits of `remove` out of the window's style and puts those of `add` in; false
+  // without a window or when nothing changed.
+  bool ModifyStyle(DWORD remove, DWORD add);
+  bool ModifyStyleEx(DWORD remove, DWORD add);
   HWND GetDlgItem(int id) const;
   bool IsModal() const { return run_ == Run::Modal; }
 

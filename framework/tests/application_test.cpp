@@ -7,6 +7,7 @@
 #include "framework/tests/template_builder.h"
 #include "kernel/builtin_modules.h"
 #include "kernel/handle_table.h"
+#include "kernel/resource_registry.h"
 
 namespace ce::fw::testing {
 namespace {
@@ -237,6 +238,18 @@ TEST_F(ApplicationRunTest, MainWindowIsTheOwnerOfDialogsWithoutParent) {
   EXPECT_EQ(owner, main.Handle());
   EXPECT_FALSE(main_enabled) << "the main window is disabled while the child runs";
   EXPECT_TRUE(IsWindowEnabled(main.Handle()));
+}
+
+TEST_F(ApplicationRunTest, ResourceChainFindsTheModuleThatHoldsTheResource) {
+  Application app(u"Vostrel");
+  const BYTE picture[] = {1, 2, 3};
+  ResourceTable table;
+  table.Add(10 /* RT_RCDATA */, 8751, std::span<const BYTE>(picture));
+  RegisterProgramResources(std::move(table));
+  EXPECT_EQ(FindResourceModule(MAKEINTRESOURCEW(8751), MAKEINTRESOURCEW(10)), GetModuleHandleW(nullptr));
+  EXPECT_EQ(FindResourceModule(MAKEINTRESOURCEW(8752), MAKEINTRESOURCEW(10)), nullptr);
+  EXPECT_EQ(FindResourceModule(MAKEINTRESOURCEW(8751), MAKEINTRESOURCEW(2)), nullptr) << "another type";
+  RegisterProgramResources(ResourceTable{});
 }
 
 TEST(CommandLineTest, ArgumentsAreJoinedWithoutTheProgramName) {

@@ -231,6 +231,20 @@ TEST_F(DialogTest, TemplateThatCannotBeFoundGivesMinusOne) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(DialogTest, StyleBitsComeAndGoThroughTheDialog) {
+  CardDialog dialog(Template());
+  EXPECT_FALSE(dialog.ModifyStyleEx(0x80000000, 0)) << "no window yet";
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_TRUE(dialog.ModifyStyleEx(0, 0x80000000));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(dialog.Handle(), GWL_EXSTYLE)) & 0x80000000u, 0x80000000u);
+  EXPECT_TRUE(dialog.ModifyStyleEx(0x80000000, 0));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(dialog.Handle(), GWL_EXSTYLE)) & 0x80000000u, 0u);
+  EXPECT_FALSE(dialog.ModifyStyleEx(0x80000000, 0)) << "nothing left to take out";
+  DWORD style = static_cast<DWORD>(GetWindowLongW(dialog.Handle(), GWL_STYLE));
+  EXPECT_TRUE(dialog.ModifyStyle(WS_CAPTION, 0));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(dialog.Handle(), GWL_STYLE)), style & ~static_cast<DWORD>(WS_CAPTION));
+}
+
 TEST_F(DialogTest, UpdateDataWithoutWindowFails) {
   CardDialog dialog(Template());
   EXPECT_FALSE(dialog.UpdateData());
