@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ce/text.h"
-#include "framework/combo_box.h"
+#include "ce/user.h"
 #include "framework/error_box.h"
 #include "framework/framework_texts.h"
 

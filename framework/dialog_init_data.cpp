@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ce/codepages.h"
-#include "framework/combo_box.h"
+#include "ce/user.h"
 
 namespace ce::fw {
 namespace {

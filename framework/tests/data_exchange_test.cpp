@@ -279,6 +279,43 @@ TEST_F(DataExchangeTest, MissingControlFailsTheExchangeWithoutMessage) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// The window system's own combo box, both kinds, both directions.
+TEST_F(FrameworkTest, WindowSystemComboBoxExchangesIndexAndText) {
+  constexpr WORD kComboAtom = 0x0085;
+  TemplateBuilder builder;
+  builder.Item(kComboAtom, kDropList, CBS_DROPDOWNLIST | WS_VSCROLL).Item(kComboAtom, kEditableCombo, CBS_DROPDOWN);
+  Dialog dialog(builder.Build());
+  ASSERT_TRUE(dialog.Create());
+  HWND hwnd = dialog.Handle();
+  for (int id : {kDropList, kEditableCombo})
+    for (const char16_t* item : {u"Font A", u"Font B", u"Japanese"})
+      SendDlgItemMessageW(hwnd, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+
+  int index = 2;
+  std::u16string drop_text = u"font b";
+  std::u16string typed = u"Verdana";
+  DataExchange in(hwnd, ExchangeDirection::ToControls);
+  in.ComboIndex(kDropList, index);
+  in.ComboText(kEditableCombo, typed);
+  EXPECT_EQ(SendDlgItemMessageW(hwnd, kDropList, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendDlgItemMessageW(hwnd, kEditableCombo, CB_GETCURSEL, 0, 0), CB_ERR);
+  in.ComboText(kDropList, drop_text);
+  EXPECT_EQ(SendDlgItemMessageW(hwnd, kDropList, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_FALSE(in.Failed());
+
+  index = -5;
+  drop_text.clear();
+  typed.clear();
+  DataExchange out(hwnd, ExchangeDirection::FromControls);
+  out.ComboIndex(kDropList, index);
+  out.ComboText(kDropList, drop_text);
+  out.ComboText(kEditableCombo, typed);
+  EXPECT_FALSE(out.Failed());
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(ToUtf8(drop_text), "Font B");
+  EXPECT_EQ(ToUtf8(typed), "Verdana");
+}
+
 TEST_F(DataExchangeTest, TextLimitGoesIntoTheEdit) {
   std::u16string text = u"abc";
   DataExchange dx(hwnd_, ExchangeDirection::ToControls);

@@ -1,5 +1,7 @@
 // A small combo box of the tests' own, answering the messages the data exchange sends: a
-// list of items, a selection, and for an editable one a text of its own.
+// list of items, a selection, and for an editable one a text of its own. The tests see
+// through it exactly what the exchange asks of a combo box; the window system's own combo
+// box is exercised beside it.
 #pragma once
 
 #include <map>
@@ -8,7 +10,7 @@
 
 #include "ce/user.h"
 #include "ce/text.h"
-#include "framework/combo_box.h"
+#include "ce/user.h"
 
 namespace ce::fw::testing {
 
