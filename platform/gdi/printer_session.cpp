@@ -131,9 +131,17 @@ int HostQueryAbort(uintptr_t dc, int error) {
   return context->Printer()->QueryAbort(error) ? 1 : 0;
 }
 
+// A document call out of order, or one the driver lacks.
+int Refused() {
+  SetLastError(ERROR_INVALID_FUNCTION);
+  return SP_ERROR;
+}
+
+// A failed call keeps the driver's own reason (out of paper, a port that refuses data), so
+// the system can report it; a call the driver refused without one is an invalid function.
 int Outcome(int result) {
   if (result > 0) return result;
-  SetLastError(ERROR_INVALID_FUNCTION);
+  if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_FUNCTION);
   return SP_ERROR;
 }
 
@@ -177,7 +185,9 @@ void PrinterSession::Close() {
 
 int PrinterSession::Escape(int escape, int in_size, const void* in, int out_size, void* out) {
   if (stage_ == Stage::Closed || !driver_->escape) return 0;
-  if (in_size < 0 || out_size < 0 || (in_size > 0 && !in && escape != SETABORTPROC)) {
+  // A size with no data is a form callers use ("size 1, no data" starts a page, and asks the
+  // printer to go off line): the driver, which reads its inputs, decides.
+  if (in_size < 0 || out_size < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
@@ -190,13 +200,14 @@ int PrinterSession::DeviceCaps(int index) {
 }
 
 int PrinterSession::StartDoc(const DOCINFOW* info) {
-  if (stage_ != Stage::Idle || !driver_->start_doc) return Outcome(0);
+  if (stage_ != Stage::Idle || !driver_->start_doc) return Refused();
   if (!info || info->cbSize < 20) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
   static const char16_t kEmpty[] = u"";
   const char16_t* name = info->lpszDocName ? info->lpszDocName : kEmpty;
+  SetLastError(ERROR_SUCCESS);
   int result = driver_->start_doc(port_, reinterpret_cast<const uint16_t*>(name),
                                   reinterpret_cast<const uint16_t*>(info->lpszOutput));
   if (result > 0) stage_ = Stage::InDocument;
@@ -204,40 +215,44 @@ int PrinterSession::StartDoc(const DOCINFOW* info) {
 }
 
 int PrinterSession::StartPage() {
-  if (stage_ != Stage::InDocument || !driver_->start_page) return Outcome(0);
+  if (stage_ != Stage::InDocument || !driver_->start_page) return Refused();
+  SetLastError(ERROR_SUCCESS);
   int result = driver_->start_page(port_);
   if (result > 0) stage_ = Stage::InPage;
   return Outcome(result);
 }
 
 int PrinterSession::EndPage() {
-  if (stage_ != Stage::InPage || !driver_->end_page) return Outcome(0);
+  if (stage_ != Stage::InPage || !driver_->end_page) return Refused();
   if (!QueryAbort(0)) {
     AbortDoc();
     SetLastError(ERROR_OPERATION_ABORTED);
     return SP_APPABORT;
   }
+  SetLastError(ERROR_SUCCESS);
   int result = driver_->end_page(port_);
   stage_ = Stage::InDocument;
   return Outcome(result);
 }
 
 int PrinterSession::EndDoc() {
-  if (stage_ != Stage::InDocument || !driver_->end_doc) return Outcome(0);
+  if (stage_ != Stage::InDocument || !driver_->end_doc) return Refused();
+  SetLastError(ERROR_SUCCESS);
   int result = driver_->end_doc(port_);
   stage_ = Stage::Idle;
   return Outcome(result);
 }
 
 int PrinterSession::AbortDoc() {
-  if ((stage_ != Stage::InDocument && stage_ != Stage::InPage) || !driver_->abort_doc) return Outcome(0);
+  if ((stage_ != Stage::InDocument && stage_ != Stage::InPage) || !driver_->abort_doc) return Refused();
+  SetLastError(ERROR_SUCCESS);
   int result = driver_->abort_doc(port_);
   stage_ = Stage::Idle;
   return Outcome(result);
 }
 
 int PrinterSession::SetAbortProc(ABORTPROC proc) {
-  if (stage_ == Stage::Closed) return Outcome(0);
+  if (stage_ == Stage::Closed) return Refused();
   abort_proc_ = proc;
   return 1;
 }
@@ -266,10 +281,8 @@ bool PrinterSession::DrawBand(int x, int y, int width, int height, const Surface
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   SampleRect(source, sx, sy, sw, sh, width, height, pixels.data());
   CePrinterBand band{x, y, width, height, pixels.data(), width, transparent};
-  if (!driver_->draw_band(port_, &band)) {
-    SetLastError(ERROR_INVALID_FUNCTION);
-    return false;
-  }
+  SetLastError(ERROR_SUCCESS);
+  if (!driver_->draw_band(port_, &band)) return Outcome(0) > 0;
   return true;
 }
 

@@ -125,7 +125,7 @@ namespace ce::user {
 void RequestRepaint(HWND hwnd) {
   auto window = FindWindowObject(hwnd);
   if (!window || !window->redraw || !IsWindowVisible(hwnd)) return;
-  SendMessageW(hwnd, WM_PAINT, 0, 0);
+  InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 }  // namespace ce::user

@@ -61,10 +61,12 @@ void PaintMessage(HWND hwnd, UINT message, WPARAM wparam, Painter&& painter) {
     painter(reinterpret_cast<HDC>(wparam));
     return;
   }
-  HDC dc = GetDC(hwnd);
+  // BeginPaint validates the update area; without it WM_PAINT would come back for ever.
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd, &paint);
   if (!dc) return;
   painter(dc);
-  ReleaseDC(hwnd, dc);
+  EndPaint(hwnd, &paint);
 }
 
 // Asks for the control to be drawn again after a change of its state.

@@ -77,6 +77,7 @@ TEST_F(EscapeTest, InformationRecordIs32Bytes) {
 TEST_F(EscapeTest, DisconnectIsDoneAndTheNextDataReconnects) {
   char none = 0;
   EXPECT_GT(ExtEscape(dc_, 7005, 1, &none, 0, nullptr), 0);
+  EXPECT_GT(ExtEscape(dc_, 7005, 1, nullptr, 0, nullptr), 0) << "size 1, no data";
   EXPECT_GT(ExtEscape(dc_, PASSTHROUGH, 3, "abc", 0, nullptr), 0);
 }
 

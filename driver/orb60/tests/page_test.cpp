@@ -134,6 +134,7 @@ TEST_F(PageTest, OutOfPaperFailsThePage) {
   ASSERT_TRUE(TransparentImage(dc, 0, 0, kPrintWidth, 8, black.bitmap, 0, 0, kPrintWidth, 8, 0xFFFFFFFF));
   ChangePrinter([](PrinterState& s) { s.paper = PaperState::kOut; });
   EXPECT_LT(EndPage(dc), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_OUT_OF_PAPER)) << "the printer's reason reaches the caller";
   AbortDoc(dc);
   DeleteDC(dc);
 }

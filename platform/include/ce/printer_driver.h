@@ -76,7 +76,8 @@ typedef struct CePrinterDriver {
   void (*close)(CePrinterPort* port);
 
   /* ExtEscape, exactly as the application called it: escape number, input size and bytes
-   * (`in` may be NULL with size 0; for SETABORTPROC, escape 9, `in` is the procedure's address
+   * (`in` may be NULL with any size: "size 1, no data" is a form callers use, so a driver
+   * checks `in` before reading it; for SETABORTPROC, escape 9, `in` is the procedure's address
    * itself), output size and buffer (`out` may be NULL). No escape is answered by the graphics
    * system itself: QUERYESCSUPPORT (8), PASSTHROUGH (19), the escape forms of the document
    * calls (1, 2, 3, 9, 10, 11) and every vendor escape reach the driver. Result: > 0 done,
