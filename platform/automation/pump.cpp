@@ -40,6 +40,17 @@ Status PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
   }
 }
 
+void TakeWaitingMessages() {
+  MSG msg;
+  for (int taken = 0; taken < 10000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++taken) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    Dispatch(msg);
+  }
+}
+
 Result<HWND> WaitForWindow(const WindowMatch& match, DWORD timeout_ms) {
   HWND found = nullptr;
   CE_TRY_STATUS(PumpUntil([&] { return (found = FindWindowMatching(match)) != nullptr; }, timeout_ms));

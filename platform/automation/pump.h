@@ -14,4 +14,7 @@ namespace ce::automation {
 // ERROR_OPERATION_ABORTED and is posted again for the loops below.
 Status PumpUntil(const std::function<bool()>& done, DWORD timeout_ms);
 
+// Takes and dispatches what is waiting now, without waiting for more. A quit request stays.
+void TakeWaitingMessages();
+
 }  // namespace ce::automation

@@ -343,6 +343,8 @@ bool Script::RunToEnd() {
   Status pumped = PumpUntil([this] { return Finished() || Failed(); }, bound + 1000);
   if (!pumped && !failure_ && next_ < steps_.size())
     Fail(steps_[next_], pumped.code() == ERROR_OPERATION_ABORTED ? "the program quit first" : "the program never came back to its loop");
+  // What the last step posted is taken too.
+  if (!failure_) TakeWaitingMessages();
   return !failure_;
 }
 
