@@ -7,6 +7,7 @@
 
 #include "automation/pump.h"
 #include "automation/script_words.h"
+#include "kernel/clock.h"
 #include "kernel/utf.h"
 #include "user/idle_hook.h"
 #include "user/message_box_hook.h"
@@ -377,14 +378,17 @@ DWORD Script::OnIdle() {
   Step& step = steps_[next_];
   if (!step_waiting_) {
     step_waiting_ = true;
-    step_started_tick_ = user::TickCount();
+    step_started_tick_ = MonotonicMilliseconds();
     step_started_real_ = RealTimeMs();
     waiting_line_ = step.line;
     deadline_ = step.timed ? step_started_real_ + step.timeout_ms
                            : step_started_real_ + static_cast<int64_t>(step.sleep_ms) + step.timeout_ms;
   }
-  if (!step.timed) {
-    uint64_t slept = user::TickCount() - step_started_tick_;
+  if (!step.timed && TestClock::Enabled()) {
+    // Virtual time passes at once, as Sleep makes it pass.
+    TestClock::Advance(step.sleep_ms);
+  } else if (!step.timed) {
+    uint64_t slept = MonotonicMilliseconds() - step_started_tick_;
     if (slept < step.sleep_ms) return static_cast<DWORD>(step.sleep_ms - slept);
   } else {
     Readiness readiness = step.ready ? step.ready() : Ready();

@@ -76,7 +76,8 @@ class Script {
   Script& ExpectChecked(int control_id, UINT state);
   Script& ReadText(int control_id, std::u16string* into);
   Script& SaveScreenshot(std::filesystem::path file);
-  // Waits this long on the clock that timers run on; no time-out applies.
+  // Waits this long on the kernel's clock (under the test clock, virtual time passes at
+  // once); no time-out applies.
   Script& Sleep(DWORD ms);
   Script& ConfirmPageSetup(PageSetupChoice choice);
   Script& ChooseFile(std::u16string path, DialogAnswer answer = DialogAnswer::Confirm);

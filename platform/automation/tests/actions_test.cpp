@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "automation_fixture.h"
+#include "kernel/clock.h"
 
 namespace ce::automation::testing {
 namespace {
@@ -119,16 +120,26 @@ TEST_F(ActionsTest, TapOnAPointHitsTheControlThere) {
   EXPECT_TRUE(Saw(kPress, BN_CLICKED));
 }
 
-TEST_F(ActionsTest, SleepWaitsOnTheLoopsClockAndScreenshotsAreWritten) {
+TEST_F(ActionsTest, SleepWaitsOnTheKernelClockAndScreenshotsAreWritten) {
   ce::fs::path file = device_.HostPath("shots/a.png");
-  uint64_t before = user::TickCount();
+  uint64_t before = MonotonicMilliseconds();
   Script script;
   script.Sleep(30).SaveScreenshot(file).PressKey(VK_ESCAPE);
   script.Start();
   RunTestDialog();
   EXPECT_TRUE(script.Finished()) << script.FailureText();
-  EXPECT_GE(user::TickCount() - before, 30u);
+  EXPECT_GE(MonotonicMilliseconds() - before, 30u);
   EXPECT_TRUE(ce::fs::exists(file));
+}
+
+TEST_F(ActionsTest, SleepUnderTheTestClockPassesVirtualTimeAtOnce) {
+  TestClock clock;
+  Script script;
+  script.Sleep(3600000).PressKey(VK_ESCAPE);
+  script.Start();
+  EXPECT_EQ(RunTestDialog(), IDCANCEL);
+  EXPECT_TRUE(script.Finished()) << script.FailureText();
+  EXPECT_GE(TestClock::Elapsed(), 3600000u);
 }
 
 // Hardware keys reach the window with the focus, as the device's keys do.
