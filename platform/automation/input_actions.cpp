@@ -1,6 +1,14 @@
 // Taps, characters, keys, item picks and menu commands, posted as the device's input
 // arrives so that the program's loops take them.
 #include "automation/automation.h"
+
+// Hardware keys go through the window system's own key input once it has one: a key that a
+// program registered as a hot key then arrives as WM_HOTKEY, as on the device.
+#if __has_include("ce/user_input.h")
+#include "ce/user_input.h"
+#define CE_AUTOMATION_WINDOW_INPUT 1
+#endif
+
 #include "automation/list_messages.h"
 #include "user/message_box_hook.h"
 #include "user/window.h"
@@ -121,7 +129,12 @@ Status PressKey(UINT virtual_key) {
 
 Status PressHardwareKey(int number) {
   if (number < 1 || number > 4) return Error{ERROR_INVALID_PARAMETER};
+#ifdef CE_AUTOMATION_WINDOW_INPUT
+  ce::PressHardwareKey(static_cast<UINT>(0xC0 + number));
+  return Ok();
+#else
   return PressKey(static_cast<UINT>(0xC0 + number));
+#endif
 }
 
 Status PickComboItem(int control_id, std::u16string_view text) {

@@ -6,12 +6,23 @@
 #include "automation/automation.h"
 #include "ce/gdi_platform.h"
 
+// The window system's own screenshot paints every window that waits for it first; until
+// the painting is part of the window system, the screen bitmap is written as it is.
+#if __has_include("ce/user_paint.h")
+#include "ce/user_paint.h"
+#define CE_AUTOMATION_WINDOW_SCREENSHOT 1
+#endif
+
 namespace ce::automation {
 
 Status CaptureScreen(const std::filesystem::path& file) {
+#ifdef CE_AUTOMATION_WINDOW_SCREENSHOT
+  return ce::SaveScreenshot(file);
+#else
   HBITMAP screen = ScreenBitmap();
   if (!screen) return Error{ERROR_INVALID_HANDLE};
   return SaveBitmapPng(screen, file);
+#endif
 }
 
 Status SaveScreenshot(const std::filesystem::path& file) {

@@ -28,7 +28,8 @@ void LoadAutomationForScript() {
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
   auto start = handle ? reinterpret_cast<void (*)()>(dlsym(handle, "ce_automation_start_script")) : nullptr;
   if (!start) {
-    std::fprintf(stderr, "CE_SCRIPT: cannot load the automation (%s)\n", dlerror());
+    const char* why = dlerror();
+    std::fprintf(stderr, "CE_SCRIPT: cannot load the automation (%s)\n", why ? why : library.c_str());
     std::exit(2);
   }
   start();

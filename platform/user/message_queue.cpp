@@ -1,5 +1,6 @@
 // The user-interface thread's queue and the waits on it.
 #include "user/message_queue.h"
+#include "user/idle_hook.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,7 +10,6 @@
 #include <chrono>
 
 #include "user/cross_process.h"
-#include "user/idle_hook.h"
 
 namespace ce::user {
 
@@ -164,13 +164,13 @@ bool MessageQueue::WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what)
       if (due != UINT64_MAX) until = std::min(until, std::max(due, now));
     }
     int wait_ms = until == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(until - now, 1u << 30));
-    if (idle_limit != INFINITE) {
-      int limit = static_cast<int>(std::min<DWORD>(idle_limit, 1u << 30));
-      wait_ms = wait_ms < 0 ? limit : std::min(wait_ms, limit);
-    }
     if (what == WaitFor::New && (Status() & wake_mask)) {
       // Something is waiting that the caller cannot take: look again soon.
       wait_ms = wait_ms < 0 ? 10 : std::min(wait_ms, 10);
+    }
+    if (idle_limit != INFINITE) {
+      int limit = static_cast<int>(std::min<DWORD>(idle_limit, 1u << 30));
+      wait_ms = wait_ms < 0 ? limit : std::min(wait_ms, limit);
     }
     pollfd fds[2];
     int count = 0;
