@@ -7,18 +7,9 @@
 #include <vector>
 
 #include "ce/user.h"
+#include "ce/user_controls.h"
 #include "kernel/device.h"
 #include "kernel/utf.h"
-
-#ifndef CB_ADDSTRING
-#define CB_ADDSTRING 0x0143
-#endif
-#ifndef CB_SETCURSEL
-#define CB_SETCURSEL 0x014E
-#endif
-#ifndef CBS_DROPDOWNLIST
-#define CBS_DROPDOWNLIST 0x0003L
-#endif
 
 namespace {
 

@@ -1,8 +1,9 @@
-// Messages of the combo box and the list box that picking an item needs, with the
-// handheld's values, for as long as the window system's headers do not declare them.
+// Messages of the combo box and the list box that picking an item needs. The window
+// system's controls header declares them; the values here only stand in where it does not.
 #pragma once
 
 #include "ce/user.h"
+#include "ce/user_controls.h"
 
 #ifndef CB_ERR
 #define CB_ERR (-1)

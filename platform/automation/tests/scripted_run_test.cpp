@@ -68,7 +68,7 @@ TEST_F(ScriptedRunTest, FillsAndConfirmsTheTestDialogLeavingAScreenshot) {
   ProgramRun run = RunScript("fill_test_dialog.txt");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("name: hello wörld\nreceipt: yes\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("name: hello wörld\nreceipt: yes\nitem: Item two\n"), std::string::npos) << run.out;
   fs::path shot = fs::path(CE_AUTOMATION_WORK) / "fill_test_dialog" / "out" / "dialog.png";
   ASSERT_TRUE(fs::exists(shot));
   EXPECT_EQ(PngSize(shot), (std::pair<uint32_t, uint32_t>{240, 320}));
