@@ -1,5 +1,6 @@
 // The user-interface thread's queue and the waits on it.
 #include "user/message_queue.h"
+#include "user/idle_hook.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -171,6 +172,7 @@ bool MessageQueue::WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what)
     }
     if ((what == WaitFor::Present || !first) && (Status() & wake_mask)) return true;
     first = false;
+    DWORD idle_limit = CurrentThreadId() == thread_id_ ? RunIdleHook() : INFINITE;
     uint64_t now = TickCount();
     if (now >= end) return false;
     uint64_t until = end;
@@ -184,6 +186,10 @@ bool MessageQueue::WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what)
     if (what == WaitFor::New && (Status() & wake_mask)) {
       // Something is waiting that the caller cannot take: look again soon.
       wait_ms = wait_ms < 0 ? 10 : std::min(wait_ms, 10);
+    }
+    if (idle_limit != INFINITE) {
+      int limit = static_cast<int>(std::min<DWORD>(idle_limit, 1u << 30));
+      wait_ms = wait_ms < 0 ? limit : std::min(wait_ms, limit);
     }
     pollfd fds[2];
     int count = 0;
