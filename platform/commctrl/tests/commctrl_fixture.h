@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ce/commctrl.h"
+#include "ce/gdi.h"
 #include "user/tests/user_fixture.h"
 
 namespace ce::commctrl::testing {
