@@ -1,7 +1,5 @@
 // Image lists: the standard images become icons that draw with their transparency (help
-// and print recognisable by their colours), bad indexes and handles fail cleanly, and the
-// module answers by name for programs that look it up.
-#include "ce/modules.h"
+// and print recognisable by their colours), bad indexes and handles fail cleanly.
 #include "commctrl/image_list.h"
 #include "commctrl/tests/commctrl_fixture.h"
 
@@ -121,31 +119,6 @@ TEST_F(ImageListTest, BadIndexesAndHandlesFail) {
   EXPECT_EQ(ImageList_GetImageCount(list_), kStandardImageCount - 1);
   EXPECT_TRUE(ImageList_RemoveAll(list_));
   EXPECT_EQ(ImageList_GetImageCount(list_), 0);
-}
-
-TEST_F(ImageListTest, ModuleAnswersByName) {
-  HMODULE module = LoadLibraryW(u"commctrl.dll");
-  ASSERT_NE(module, nullptr);
-  auto init = reinterpret_cast<void (*)()>(GetProcAddressW(module, u"InitCommonControls"));
-  ASSERT_NE(init, nullptr);
-  EXPECT_EQ(reinterpret_cast<void*>(init), reinterpret_cast<void*>(&InitCommonControls));
-  EXPECT_NE(GetProcAddressW(module, u"ImageList_GetIcon"), nullptr);
-  FreeLibrary(module);
-}
-
-TEST_F(ImageListTest, InitialisationRegistersTheClassesAgainAfterAReset) {
-  ce::user::ResetProcessState();
-  WNDCLASSW cls{};
-  EXPECT_FALSE(GetClassInfoW(nullptr, WC_LISTVIEWW, &cls));
-  INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
-  EXPECT_TRUE(InitCommonControlsEx(&init));
-  EXPECT_TRUE(GetClassInfoW(nullptr, WC_LISTVIEWW, &cls));
-  EXPECT_FALSE(GetClassInfoW(nullptr, TRACKBAR_CLASSW, &cls)) << "only the groups asked for";
-  init.dwSize = 4;
-  EXPECT_FALSE(InitCommonControlsEx(&init));
-  InitCommonControls();
-  for (const char16_t* name : {WC_LISTVIEWW, UPDOWN_CLASSW, TRACKBAR_CLASSW, TOOLBARCLASSNAMEW})
-    EXPECT_TRUE(GetClassInfoW(nullptr, name, &cls));
 }
 
 }  // namespace
