@@ -23,5 +23,5 @@ function(ce_module_tests name)
   target_link_libraries(${name}_tests PRIVATE ${ARGN} ce_testing GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 ENVIRONMENT "CE_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+    PROPERTIES TIMEOUT 120 ENVIRONMENT "CE_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};CE_DISPLAY=none")
 endfunction()

@@ -12,5 +12,9 @@ void RegisterDialogClass();
 void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterEditClass();
+void RegisterListBoxClass();
+void RegisterComboBoxClass();
+void RegisterScrollBarClass();
+void RegisterMenuPopupClass();
 
 }  // namespace ce::user

@@ -1,0 +1,73 @@
+// What the standard controls share: their state records, notifications to the parent, the
+// control font and text measuring, and the flat handheld look (white ground, black 1-pixel
+// frames, inverted when pressed).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ce/gdi.h"
+#include "user/controls.h"
+
+namespace ce::user {
+
+// The control's state record, made on first use and kept beside its window.
+template <class T>
+T& ControlState(Window& window) {
+  if (!window.control) window.control = std::make_shared<T>();
+  return *static_cast<T*>(window.control.get());
+}
+
+// WM_COMMAND with the control's identifier and the code, sent to the parent.
+void NotifyParent(HWND control, WORD code);
+
+// Whether a class name is the control's own (window class names compare without case).
+bool IsClass(HWND hwnd, std::u16string_view name);
+
+// The dialog font (Tahoma 8) when the control was given none.
+HFONT ControlFont(HFONT chosen);
+// Width of the text in the font, in pixels.
+int TextWidth(HFONT font, std::u16string_view text);
+// Height of a line of the font, in pixels.
+int LineHeight(HFONT font);
+// How many characters of the text fit before x (nearest boundary).
+size_t CharacterAt(HFONT font, std::u16string_view text, int x);
+
+// Signed coordinates of a mouse message's lParam.
+POINT PointOf(LPARAM lparam);
+bool Contains(const RECT& rect, POINT point);
+
+// Drawing in the flat look, inside a paint or window DC.
+void FillWhite(HDC dc, const RECT& rect);
+void FillBlack(HDC dc, const RECT& rect);
+void FrameBlack(HDC dc, const RECT& rect);
+void InvertArea(HDC dc, const RECT& rect);
+void DrawDottedFocus(HDC dc, const RECT& rect);
+// Text in the control font with DrawTextW flags; black on white or white on black.
+enum class Ink { Black, White, Gray };
+void DrawLabel(HDC dc, HFONT font, std::u16string_view text, RECT rect, UINT format, Ink ink);
+
+
+}  // namespace ce::user
+
+namespace ce::user {
+
+// Runs a control's painter for WM_PAINT (on the window's DC) or WM_PRINTCLIENT (on the DC it
+// carries).
+template <class Painter>
+void PaintMessage(HWND hwnd, UINT message, WPARAM wparam, Painter&& painter) {
+  if (message == WM_PRINTCLIENT && wparam) {
+    painter(reinterpret_cast<HDC>(wparam));
+    return;
+  }
+  HDC dc = GetDC(hwnd);
+  if (!dc) return;
+  painter(dc);
+  ReleaseDC(hwnd, dc);
+}
+
+// Asks for the control to be drawn again after a change of its state.
+void RequestRepaint(HWND hwnd);
+
+}  // namespace ce::user
