@@ -28,7 +28,7 @@ std::u16string ReadText(LPCWSTR text, size_t limit) {
   return result;
 }
 
-void Invalidate(HWND hwnd) { (void)hwnd; }
+void Invalidate(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
 COLORREF SystemColor(int index) { return GetSysColor(index); }
 

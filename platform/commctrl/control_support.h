@@ -34,9 +34,21 @@ int CopyText(std::u16string_view text, LPWSTR buffer, int capacity);
 // A zero-terminated text of outside origin, read up to a sane bound.
 std::u16string ReadText(LPCWSTR text, size_t limit = 4096);
 
-// Asks for the control to be drawn again. The window system's painting calls the controls'
-// WM_PRINTCLIENT drawing; until it runs, there is nothing to ask.
+// Asks for the control to be drawn again.
 void Invalidate(HWND hwnd);
+
+// Runs a control's painter for WM_PAINT (between BeginPaint and EndPaint) or for
+// WM_PRINTCLIENT (on the DC it carries).
+template <class Painter>
+void PaintMessage(HWND hwnd, UINT message, WPARAM wparam, Painter&& painter) {
+  if (message == WM_PRINTCLIENT) {
+    if (wparam) painter(reinterpret_cast<HDC>(wparam));
+    return;
+  }
+  PAINTSTRUCT paint{};
+  if (HDC dc = BeginPaint(hwnd, &paint)) painter(dc);
+  EndPaint(hwnd, &paint);
+}
 
 // Drawing in the flat style: solid fills, one-pixel frames, system colours.
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);

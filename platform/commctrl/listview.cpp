@@ -677,8 +677,9 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             list = nullptr;
           }
       return 0;
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      Paint(hwnd, *s, reinterpret_cast<HDC>(wparam));
+      PaintMessage(hwnd, message, wparam, [&](HDC dc) { Paint(hwnd, *s, dc); });
       return 0;
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);

@@ -550,8 +550,9 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       if (s->own_images && s->images) ImageList_Destroy(s->images);
       s->images = nullptr;
       return 0;
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      Paint(hwnd, *s, reinterpret_cast<HDC>(wparam));
+      PaintMessage(hwnd, message, wparam, [&](HDC dc) { Paint(hwnd, *s, dc); });
       return 0;
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);

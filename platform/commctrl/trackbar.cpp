@@ -132,12 +132,14 @@ void MoveBy(HWND hwnd, TrackbarState& s, LONG delta, WORD code) {
   LONG target = std::clamp(s.pos + delta, s.min, s.max);
   if ((delta < 0 && s.pos == s.min) || (delta > 0 && s.pos == s.max)) return;
   s.pos = target;
+  Invalidate(hwnd);
   NotifyScroll(hwnd, s, code, false);
 }
 
 void MoveTo(HWND hwnd, TrackbarState& s, LONG target, WORD code) {
   if (s.pos == target) return;
   s.pos = target;
+  Invalidate(hwnd);
   NotifyScroll(hwnd, s, code, false);
 }
 
@@ -208,6 +210,7 @@ void Track(HWND hwnd, TrackbarState& s, POINT point) {
   LONG target = PositionAt(Measure(hwnd, s), s, Vertical(hwnd) ? point.y : point.x);
   if (target == s.pos) return;
   s.pos = target;
+  Invalidate(hwnd);
   NotifyScroll(hwnd, s, TB_THUMBTRACK, true);
 }
 
@@ -216,6 +219,7 @@ void Release(HWND hwnd, TrackbarState& s) {
   Drag was = s.drag;
   s.drag = Drag::None;
   if (GetCapture() == hwnd) ReleaseCapture();
+  Invalidate(hwnd);
   if (was == Drag::Thumb) NotifyScroll(hwnd, s, TB_THUMBPOSITION, true);
   NotifyScroll(hwnd, s, TB_ENDTRACK, false);
 }
@@ -300,6 +304,7 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     case TBM_GETTIC:
       return GetTic(*s, wparam);
     case TBM_SETTIC:
+      Invalidate(hwnd);
       return SetTic(*s, static_cast<LONG>(lparam));
     case TBM_CLEARTICS:
       s->tics.clear();
@@ -377,8 +382,9 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     case WM_CANCELMODE:
       Release(hwnd, *s);
       return 0;
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      Paint(hwnd, *s, reinterpret_cast<HDC>(wparam));
+      PaintMessage(hwnd, message, wparam, [&](HDC dc) { Paint(hwnd, *s, dc); });
       return 0;
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);

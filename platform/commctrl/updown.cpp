@@ -306,6 +306,7 @@ void Press(HWND hwnd, UpDownState& s, POINT point) {
   s.repeats = 0;
   SetCapture(hwnd);
   SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+  Invalidate(hwnd);
   Step(hwnd, arrow);
 }
 
@@ -314,6 +315,7 @@ void Release(HWND hwnd, UpDownState& s) {
   s.pressed = Arrow::None;
   KillTimer(hwnd, kRepeatTimer);
   if (GetCapture() == hwnd) ReleaseCapture();
+  Invalidate(hwnd);
   NotifyScroll(hwnd, s, SB_ENDSCROLL);
 }
 
@@ -433,8 +435,9 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       return KeyDown(hwnd, wparam);
     case WM_KEYUP:
       return KeyUp(hwnd, *s, wparam);
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      Paint(hwnd, *s, reinterpret_cast<HDC>(wparam));
+      PaintMessage(hwnd, message, wparam, [&](HDC dc) { Paint(hwnd, *s, dc); });
       return 0;
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);

@@ -102,6 +102,9 @@ class CommonControlsTest : public ce::user::testing::UserTest {
   void SetUp() override {
     UserTest::SetUp();
     ParentWindow::Reset();
+    // Painting is the window system's own sequence; the tables leave it out.
+    MessageLog::Current().Ignore(WM_PAINT);
+    MessageLog::Current().Ignore(WM_ERASEBKGND);
     InitCommonControls();
     WNDCLASSW wc{};
     wc.lpfnWndProc = ParentWindow::Proc;

@@ -9,6 +9,7 @@
 
 #include "ce/types.h"
 #include "ce/gdi_types.h"
+#include "ce/user_controls.h"  // the scroll codes the up-down sends
 #include "ce/user_messages.h"
 
 // Window classes
@@ -65,25 +66,6 @@ typedef struct tagINITCOMMONCONTROLSEX {
 #define LVN_FIRST (0U - 100U)
 #define TBN_FIRST (0U - 700U)
 #define UDN_FIRST (0U - 721U)
-
-// Scroll codes of WM_HSCROLL and WM_VSCROLL, as the up-down control sends them.
-#ifndef SB_THUMBPOSITION
-#define SB_LINEUP 0
-#define SB_LINELEFT 0
-#define SB_LINEDOWN 1
-#define SB_LINERIGHT 1
-#define SB_PAGEUP 2
-#define SB_PAGELEFT 2
-#define SB_PAGEDOWN 3
-#define SB_PAGERIGHT 3
-#define SB_THUMBPOSITION 4
-#define SB_THUMBTRACK 5
-#define SB_TOP 6
-#define SB_LEFT 6
-#define SB_BOTTOM 7
-#define SB_RIGHT 7
-#define SB_ENDSCROLL 8
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // Image lists
