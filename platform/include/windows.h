@@ -14,3 +14,4 @@
 #include "ce/registry.h"
 #include "ce/gdi.h"
 #include "ce/user.h"
+#include "ce/commctrl.h"
