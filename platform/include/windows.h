@@ -14,3 +14,5 @@
 #include "ce/registry.h"
 #include "ce/gdi.h"
 #include "ce/user.h"
+#include "ce/shellapi.h"
+#include "ce/aygshell.h"
