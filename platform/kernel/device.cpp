@@ -12,6 +12,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "kernel/process_records.h"
+
 namespace ce {
 namespace {
 
@@ -152,8 +154,13 @@ Status Device::Open(const DeviceOptions& options) {
   if (!fs::exists(device->root_ / kMadeMarker, ec)) made = device->RunFirstStart(options);
   flock(lock_fd, LOCK_UN);
   close(lock_fd);
-  if (!made.ok()) Close();
-  return made;
+  if (!made.ok()) {
+    Close();
+    return made;
+  }
+  // Every process of the device is one a restart of the device asks to close.
+  RegisterDeviceProcess(*device);
+  return Ok();
 }
 
 void Device::Close() {
