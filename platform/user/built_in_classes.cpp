@@ -1,6 +1,7 @@
 // Registration of the built-in classes, and the reset that tests start from.
 #include "user/controls.h"
 #include "user/cross_process.h"
+#include "user/display.h"
 #include "user/message_queue.h"
 
 namespace ce::user {
@@ -29,6 +30,9 @@ void ResetProcessState() {
   state.active = state.focus = state.capture = state.foreground = nullptr;
   state.key_state.fill(0);
   ResetClasses();
+  ResetHotKeys();
+  ResetClipboard();
+  ResetInput();
   ResetCrossProcess();
 }
 

@@ -137,7 +137,9 @@ bool SendPacket(const fs::path& socket_path, const Packet& packet) {
 }  // namespace
 
 bool MayCrossProcesses(UINT message) {
-  return message == WM_NULL || message == WM_CLOSE || (message >= WM_USER && message <= 0xFFFF);
+  // WM_HOTKEY: a hardware key pressed in one process's display goes to its holder.
+  return message == WM_NULL || message == WM_CLOSE || message == WM_HOTKEY ||
+         (message >= WM_USER && message <= 0xFFFF);
 }
 
 Result<UINT> RegisterMessageName(std::u16string_view name) {

@@ -1,6 +1,7 @@
 // The default processing every window procedure falls back on.
 #include <algorithm>
 
+#include "user/paint.h"
 #include "user/window.h"
 
 using namespace ce;
@@ -62,9 +63,10 @@ extern "C" LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
     case WM_SETREDRAW:
       window->redraw = wParam != 0;
       return 0;
+    case WM_PAINT:
+      return DefaultPaint(hWnd);
     case WM_ERASEBKGND:
-    case WM_GETDLGCODE:
-    case WM_NOTIFY:
+      return DefaultEraseBackground(hWnd, reinterpret_cast<HDC>(wParam));
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -72,6 +74,9 @@ extern "C" LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
+      return DefaultControlColor(Msg, reinterpret_cast<HDC>(wParam));
+    case WM_GETDLGCODE:
+    case WM_NOTIFY:
       return 0;
     case WM_MOUSEACTIVATE:
       return 1;  // MA_ACTIVATE

@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "user/cross_process.h"
+#include "user/paint.h"
 
 namespace ce::user {
 
@@ -80,19 +81,33 @@ bool MessageQueue::Matches(const MSG& msg, HWND filter, UINT min, UINT max) cons
   return msg.message <= max || msg.message >= min;
 }
 
+namespace {
+constexpr int kPaintStarvationLimit = 64;
+}  // namespace
+
 bool MessageQueue::Peek(MSG* out, HWND filter, UINT min, UINT max, UINT remove) {
   std::lock_guard lock(mutex_);
+  bool painter = CurrentThreadId() == thread_id_;
+  if (painter && posted_streak_ >= kPaintStarvationLimit) {
+    posted_streak_ = 0;
+    if (NextPaintMessage(out, filter, min, max)) return true;
+  }
   for (auto it = posted_.begin(); it != posted_.end(); ++it) {
     if (!Matches(*it, filter, min, max)) continue;
     *out = *it;
-    if (remove & PM_REMOVE) posted_.erase(it);
+    if (remove & PM_REMOVE) {
+      posted_.erase(it);
+      if (painter && AnyPaintWaiting()) ++posted_streak_;
+    }
     return true;
   }
+  posted_streak_ = 0;
   if (quit_pending_) {
     *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quit_code_), 0, static_cast<DWORD>(TickCount()), {}};
     if (remove & PM_REMOVE) quit_pending_ = false;
     return true;
   }
+  if (painter && NextPaintMessage(out, filter, min, max)) return true;
   uint64_t now = TickCount();
   Timer* next = nullptr;
   for (Timer& timer : timers_) {
@@ -130,6 +145,7 @@ DWORD MessageQueue::Status() {
   for (const Timer& timer : timers_)
     if (timer.due <= now) status |= QS_TIMER;
   if (!sends_.empty()) status |= QS_SENDMESSAGE;
+  if (CurrentThreadId() == thread_id_ && AnyPaintWaiting()) status |= QS_PAINT;
   return status;
 }
 
@@ -146,6 +162,7 @@ bool MessageQueue::WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what)
   bool first = true;
   for (;;) {
     if (CurrentThreadId() == thread_id_) RunCrossThreadSends();
+    PollInput();
     ReceiveFromOtherProcesses();
     if (wake_fd_ >= 0) {
       uint64_t count;
@@ -162,6 +179,8 @@ bool MessageQueue::WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what)
       if (due != UINT64_MAX) until = std::min(until, std::max(due, now));
     }
     int wait_ms = until == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(until - now, 1u << 30));
+    if (poller_ && poll_interval_ms_ > 0)
+      wait_ms = wait_ms < 0 ? poll_interval_ms_ : std::min(wait_ms, poll_interval_ms_);
     if (what == WaitFor::New && (Status() & wake_mask)) {
       // Something is waiting that the caller cannot take: look again soon.
       wait_ms = wait_ms < 0 ? 10 : std::min(wait_ms, 10);
@@ -230,6 +249,18 @@ void MessageQueue::ForgetWindow(HWND hwnd) {
                 timers_.end());
 }
 
+void MessageQueue::SetInputPoller(std::function<void()> poll, int interval_ms) {
+  poller_ = std::move(poll);
+  poll_interval_ms_ = interval_ms;
+}
+
+void MessageQueue::PollInput() {
+  if (!poller_ || polling_ || CurrentThreadId() != thread_id_) return;
+  polling_ = true;
+  poller_();
+  polling_ = false;
+}
+
 void MessageQueue::RunCrossThreadSends() {
   for (;;) {
     std::shared_ptr<CrossThreadSend> send;
@@ -270,6 +301,7 @@ void MessageQueue::Reset() {
     timers_.clear();
     for (auto& send : sends_) send->done = true;
     sends_.clear();
+    posted_streak_ = 0;
     thread_id_ = CurrentThreadId();
   }
   sends_done_.notify_all();

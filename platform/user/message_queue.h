@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -37,7 +38,9 @@ class MessageQueue {
   void PostFront(const MSG& msg);
   void PostQuit(int exit_code);
   // Looks for the next message that passes the filter, in the handheld's order: posted
-  // messages, then the quit request once nothing else is posted, then due timers.
+  // messages, then the quit request once nothing else is posted, then WM_PAINT, then due
+  // timers. A paint waits behind posted messages, but not forever: after a long run of
+  // them it goes first.
   bool Peek(MSG* out, HWND filter, UINT min, UINT max, UINT remove);
   // Status bits (QS_*) of what is waiting now.
   DWORD Status();
@@ -57,6 +60,11 @@ class MessageQueue {
   // Runs the messages other threads sent to windows of this thread.
   void RunCrossThreadSends();
   LRESULT SendFromOtherThread(const MSG& msg);
+
+  // A source of input the queue cannot wait on (the display): polled before each look at
+  // the queue and at least every `interval_ms` while the queue waits; null to stop.
+  void SetInputPoller(std::function<void()> poll, int interval_ms);
+  void PollInput();
 
   DWORD ThreadId() const { return thread_id_; }
   void Reset();
@@ -80,6 +88,10 @@ class MessageQueue {
   int wake_fd_ = -1;
   DWORD thread_id_ = 0;
   MSG last_{};
+  int posted_streak_ = 0;  // posted messages taken while a paint waited
+  std::function<void()> poller_;
+  int poll_interval_ms_ = 0;
+  bool polling_ = false;
 };
 
 // Milliseconds since an arbitrary start; the clock that timers and waits run on.

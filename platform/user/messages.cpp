@@ -40,6 +40,7 @@ bool ValidFilter(HWND filter) {
 bool TakeMessage(MSG* out, HWND filter, UINT min, UINT max, UINT remove) {
   auto& queue = MessageQueue::Instance();
   if (CurrentThreadId() == queue.ThreadId()) queue.RunCrossThreadSends();
+  queue.PollInput();
   ReceiveFromOtherProcesses();
   if (!queue.Peek(out, filter, min, max, remove)) return false;
   if (remove & PM_REMOVE) {

@@ -6,6 +6,7 @@
 
 #include "user/cross_process.h"
 #include "user/dialog.h"
+#include "user/display.h"
 #include "user/message_queue.h"
 #include "user/window.h"
 
@@ -252,6 +253,7 @@ void FreeWindow(HWND hwnd) {
   if (state.capture == hwnd) state.capture = nullptr;
   if (state.foreground == hwnd) state.foreground = nullptr;
   MessageQueue::Instance().ForgetWindow(hwnd);
+  ForgetWindowHotKeys(hwnd);
   UnlinkFromParent(*window);
   --window->cls->window_count;
   HandleTable::Instance().Remove(hwnd, HandleKind::Window);

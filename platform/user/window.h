@@ -55,6 +55,11 @@ class Window : public KernelObject {
   bool destroying = false;
   bool minimized = false;
   bool redraw = true;
+  // Painting (paint.cpp): the update rectangle (client coordinates), whether BeginPaint is
+  // to erase the background, and the part of the frame still to draw (screen coordinates).
+  RECT update{};
+  bool erase = false;
+  RECT frame_update{};
   std::unique_ptr<DialogState> dialog;
   // Opaque per-control record of the built-in controls.
   std::shared_ptr<void> control;

@@ -1,6 +1,7 @@
 // Geometry and visibility: Z order, SetWindowPos and ShowWindow, coordinates, metrics.
 #include <algorithm>
 
+#include "user/paint.h"
 #include "user/window.h"
 
 namespace ce::user {
@@ -101,6 +102,8 @@ extern "C" BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int 
   if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
 
   bool visible_before = (window->style & WS_VISIBLE) != 0;
+  bool seen_before = IsWindowVisible(hWnd) != FALSE;
+  RECT rect_before = WindowRectOnScreen(*window);
   bool changed = false;
   if (!(pos.flags & SWP_NOMOVE) || !(pos.flags & SWP_NOSIZE)) {
     RECT old = window->rect;
@@ -131,7 +134,10 @@ extern "C" BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int 
   }
   if (pos.flags & SWP_FRAMECHANGED) changed = true;
 
-  if (changed) SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  if (changed) {
+    WindowPlacementChanged(hWnd, rect_before, seen_before);
+    SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  }
   window = FindWindowObject(hWnd);
   if (!window) return TRUE;
 

@@ -1,5 +1,7 @@
 // The window system: window classes and windows, message queues, timers, dialogs from
-// templates, the dialog manager and message boxes. One user-interface thread per process.
+// templates, the dialog manager and message boxes; painting and the screen, the display,
+// stylus and keys, the clipboard and hot keys (in the headers included below). One
+// user-interface thread per process.
 //
 // Window procedures on this platform are 64-bit pointers while LONG is 32 bits, so the
 // procedure slots of the 32-bit long functions (GWL_WNDPROC, DWL_DLGPROC) carry a 32-bit
@@ -19,6 +21,11 @@
 #include "ce/errors.h"
 #include "ce/user_messages.h"
 #include "ce/user_styles.h"
+#include "ce/user_paint.h"
+#include "ce/user_clipboard.h"
+#include "ce/user_hotkey.h"
+#include "ce/user_input.h"
+#include "ce/user_display.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);

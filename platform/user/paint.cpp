@@ -1,0 +1,449 @@
+// Update areas, WM_PAINT and paint DCs, window DCs, and the frames the system draws itself.
+//
+// Every window of the process paints straight into the one screen. Painting order is the
+// window tree walked parents first, siblings from the bottom of the Z order up, so whatever
+// is painted later lies on top. Because DCs clip to one rectangle, a window cannot be kept
+// from drawing over the windows above it; instead, whatever is made invalid in a window is
+// made invalid in every window painted after it that overlaps the area, and they paint over
+// it again.
+#include "user/paint.h"
+
+#include <atomic>
+
+#include "ce/gdi.h"
+#include "ce/gdi_platform.h"
+#include "user/display.h"
+#include "user/message_queue.h"
+
+namespace ce::user {
+
+namespace {
+
+constexpr RECT kScreen{0, 0, 240, 320};
+
+std::atomic<bool> screen_changed{false};
+ScrollBarPainter scroll_bar_painter = nullptr;
+
+using WindowList = std::vector<std::shared_ptr<Window>>;
+
+void AppendInPaintOrder(HWND hwnd, WindowList& out) {
+  auto window = FindWindowObject(hwnd);
+  if (!window || !(window->style & WS_VISIBLE)) return;
+  out.push_back(window);
+  std::vector<HWND> children = window->children;
+  for (auto it = children.rbegin(); it != children.rend(); ++it) AppendInPaintOrder(*it, out);
+}
+
+WindowList PaintOrder() {
+  WindowList order;
+  AppendInPaintOrder(GetDesktopWindow(), order);
+  return order;
+}
+
+bool RedrawOn(const Window& window) {
+  if (!window.redraw) return false;
+  for (auto up = FindWindowObject(window.parent); up; up = FindWindowObject(up->parent)) {
+    if (!up->redraw) return false;
+    if (up->hwnd == State().desktop) break;
+  }
+  return true;
+}
+
+bool HasFrame(const Window& window) {
+  RECT insets = NonClientInsets(window);
+  return insets.left || insets.top || insets.right || insets.bottom;
+}
+
+// Adds the part of a screen area that falls in the window to its update rectangle (and to
+// its frame's, when asked).
+void AddUpdate(Window& window, const RECT& area, bool erase, bool frame) {
+  RECT part = rects::Intersect(area, VisibleClientRect(window));
+  if (!rects::Empty(part)) {
+    RECT client = ClientRectOnScreen(window);
+    window.update = rects::Bounds(window.update, rects::Offset(part, -client.left, -client.top));
+    if (erase) window.erase = true;
+  }
+  if (frame && HasFrame(window)) {
+    RECT frame_part = rects::Intersect(area, VisibleWindowRect(window));
+    window.frame_update = rects::Bounds(window.frame_update, frame_part);
+  }
+}
+
+// Marks the area in `from` and in every window painted after it. Windows that are not
+// descendants of `from` get their background erased, since `from` paints over them.
+void InvalidateFrom(HWND from, const RECT& area, bool erase, bool frame) {
+  if (rects::Empty(area)) return;
+  WindowList order = PaintOrder();
+  size_t start = 0;
+  while (start < order.size() && order[start]->hwnd != from) ++start;
+  if (start == order.size()) return;
+  AddUpdate(*order[start], area, erase, frame);
+  bool from_desktop = from == State().desktop;
+  for (size_t i = start + 1; i < order.size(); ++i) {
+    Window& window = *order[i];
+    bool descendant = from_desktop || IsChild(from, window.hwnd);
+    AddUpdate(window, area, descendant ? erase : true, true);
+  }
+}
+
+void FillSides(HDC dc, RECT& r, int width, HBRUSH brush) {
+  for (int i = 0; i < width && !rects::Empty(r); ++i) {
+    RECT top{r.left, r.top, r.right, r.top + 1}, bottom{r.left, r.bottom - 1, r.right, r.bottom};
+    RECT left{r.left, r.top, r.left + 1, r.bottom}, right{r.right - 1, r.top, r.right, r.bottom};
+    FillRect(dc, &top, brush);
+    FillRect(dc, &bottom, brush);
+    FillRect(dc, &left, brush);
+    FillRect(dc, &right, brush);
+    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  }
+}
+
+// The system's part of a window: flat borders (black lines; a gray line outside a black one
+// for the sunken client edge) and the place of the standard scroll bars.
+void DrawFrame(Window& window) {
+  RECT due = window.frame_update;
+  window.frame_update = {};
+  if (rects::Empty(due) || !HasFrame(window)) return;
+  RECT bounds = rects::Intersect(due, VisibleWindowRect(window));
+  if (rects::Empty(bounds)) return;
+  RECT on_screen = WindowRectOnScreen(window);
+  HDC dc = CreateScreenDC(POINT{on_screen.left, on_screen.top}, bounds);
+  if (!dc) return;
+  RECT r{0, 0, on_screen.right - on_screen.left, on_screen.bottom - on_screen.top};
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  HBRUSH gray = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  if ((window.style & WS_CAPTION) == WS_BORDER) FillSides(dc, r, 1, black);
+  if ((window.style & WS_CAPTION) == WS_DLGFRAME || (window.ex_style & WS_EX_DLGMODALFRAME))
+    FillSides(dc, r, 1, black);
+  if (window.ex_style & WS_EX_STATICEDGE) FillSides(dc, r, 1, gray);
+  if (window.ex_style & WS_EX_CLIENTEDGE) {
+    FillSides(dc, r, 1, gray);
+    FillSides(dc, r, 1, black);
+  }
+  int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  bool vertical = (window.style & WS_VSCROLL) != 0, horizontal = (window.style & WS_HSCROLL) != 0;
+  HBRUSH face = GetSysColorBrush(COLOR_SCROLLBAR);
+  if (vertical) {
+    RECT bar{r.right - cx, r.top, r.right, r.bottom - (horizontal ? cy : 0)};
+    if (scroll_bar_painter)
+      scroll_bar_painter(window.hwnd, dc, 1, bar);
+    else
+      FillRect(dc, &bar, face);
+  }
+  if (horizontal) {
+    RECT bar{r.left, r.bottom - cy, r.right - (vertical ? cx : 0), r.bottom};
+    if (scroll_bar_painter)
+      scroll_bar_painter(window.hwnd, dc, 0, bar);
+    else
+      FillRect(dc, &bar, face);
+  }
+  if (vertical && horizontal) {
+    RECT corner{r.right - cx, r.bottom - cy, r.right, r.bottom};
+    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  DeleteDC(dc);
+  MarkScreenChanged();
+}
+
+bool PassesRange(UINT min, UINT max) {
+  if (min == 0 && max == 0) return true;
+  if (min <= max) return WM_PAINT >= min && WM_PAINT <= max;
+  return WM_PAINT <= max || WM_PAINT >= min;
+}
+
+// A brush named by a system colour index plus one, with or without the index flag.
+HBRUSH ResolveBrush(HBRUSH brush) {
+  uintptr_t value = reinterpret_cast<uintptr_t>(brush);
+  uintptr_t index = value & ~static_cast<uintptr_t>(SYS_COLOR_INDEX_FLAG);
+  if (index >= 1 && index <= COLOR_STATICTEXT + 1) return GetSysColorBrush(static_cast<int>(index) - 1);
+  return brush;
+}
+
+HDC WindowDC(HWND hwnd, WindowDCArea area) {
+  auto window = FindWindowObject(hwnd);
+  if (!window) return Fail<HDC>(ERROR_INVALID_WINDOW_HANDLE, nullptr);
+  RECT origin = area == WindowDCArea::Client ? ClientRectOnScreen(*window) : WindowRectOnScreen(*window);
+  RECT bounds = area == WindowDCArea::Client ? VisibleClientRect(*window) : VisibleWindowRect(*window);
+  // Whatever is drawn here may cover windows above this one: they paint over it again.
+  if (!rects::Empty(bounds)) {
+    WindowList order = PaintOrder();
+    bool after = false;
+    for (auto& other : order) {
+      if (other->hwnd == hwnd) {
+        after = true;
+        continue;
+      }
+      if (after && !IsChild(hwnd, other->hwnd)) AddUpdate(*other, bounds, true, true);
+    }
+    MarkScreenChanged();
+  }
+  return CreateScreenDC(POINT{origin.left, origin.top}, bounds);
+}
+
+const bool provider_installed = [] {
+  SetWindowDCProvider(WindowDC);
+  return true;
+}();
+
+}  // namespace
+
+RECT VisibleWindowRect(const Window& window) {
+  if (window.hwnd == State().desktop) return kScreen;
+  if (!IsWindowVisible(window.hwnd)) return RECT{0, 0, 0, 0};
+  RECT r = rects::Intersect(WindowRectOnScreen(window), kScreen);
+  for (auto up = FindWindowObject(window.parent); up && up->hwnd != State().desktop;
+       up = FindWindowObject(up->parent))
+    r = rects::Intersect(r, ClientRectOnScreen(*up));
+  return r;
+}
+
+RECT VisibleClientRect(const Window& window) {
+  if (window.hwnd == State().desktop) return kScreen;
+  return rects::Intersect(VisibleWindowRect(window), ClientRectOnScreen(window));
+}
+
+void InvalidateScreenArea(HWND from, const RECT& area, EraseWith erase) {
+  InvalidateFrom(from, area, erase == EraseWith::Background, true);
+}
+
+bool NextPaintMessage(MSG* out, HWND filter, UINT min, UINT max) {
+  (void)provider_installed;
+  if (!PassesRange(min, max) || filter == ToHandle<HWND>(static_cast<uintptr_t>(-1))) return false;
+  for (auto& window : PaintOrder()) {
+    if (!RedrawOn(*window)) continue;
+    DrawFrame(*window);
+    if (rects::Empty(window->update)) continue;
+    if (filter && window->hwnd != filter && !IsChild(filter, window->hwnd)) continue;
+    *out = MSG{window->hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(TickCount()), {}};
+    return true;
+  }
+  return false;
+}
+
+bool AnyPaintWaiting() {
+  for (auto& window : PaintOrder()) {
+    if (!RedrawOn(*window)) continue;
+    if (!rects::Empty(window->update) || (!rects::Empty(window->frame_update) && HasFrame(*window))) return true;
+  }
+  return false;
+}
+
+void WindowPlacementChanged(HWND hwnd, const RECT& old_window_rect, bool was_visible) {
+  auto window = FindWindowObject(hwnd);
+  if (!window) return;
+  if (was_visible) InvalidateFrom(GetDesktopWindow(), old_window_rect, true, true);
+  if (IsWindowVisible(hwnd)) {
+    InvalidateFrom(hwnd, VisibleWindowRect(*window), true, true);
+    if (IsTopLevel(*window)) OpenDisplayIfWanted();
+  }
+}
+
+LRESULT DefaultPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+  return 0;
+}
+
+LRESULT DefaultEraseBackground(HWND hwnd, HDC hdc) {
+  auto window = FindWindowObject(hwnd);
+  if (!window || !hdc) return 0;
+  HBRUSH brush = window->cls ? window->cls->background : nullptr;
+  if (hwnd == State().desktop) brush = GetSysColorBrush(COLOR_WINDOW);
+  if (!brush && window->dialog) {
+    // Dialogs have the flat white look unless their procedure gives a brush of its own.
+    brush = reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(hdc),
+                                                  reinterpret_cast<LPARAM>(hwnd)));
+    if (!brush) brush = GetSysColorBrush(COLOR_WINDOW);
+  }
+  if (!brush) return 0;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  return FillRect(hdc, &client, ResolveBrush(brush)) ? 1 : 0;
+}
+
+LRESULT DefaultControlColor(UINT message, HDC hdc) {
+  if (hdc) {
+    SetTextColor(hdc, GetSysColor(message == WM_CTLCOLORSTATIC ? COLOR_STATICTEXT : COLOR_WINDOWTEXT));
+    SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+  }
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(message == WM_CTLCOLORSTATIC ? COLOR_STATIC : COLOR_WINDOW));
+}
+
+void SetScrollBarPainter(ScrollBarPainter painter) { scroll_bar_painter = painter; }
+
+void MarkScreenChanged() { screen_changed = true; }
+bool TakeScreenChanged() { return screen_changed.exchange(false); }
+
+}  // namespace ce::user
+
+using namespace ce;
+using namespace ce::user;
+
+extern "C" HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+  auto window = GetWindowObject(hWnd);
+  if (!window) return nullptr;
+  if (!lpPaint) return Fail<HDC>(ERROR_INVALID_PARAMETER, nullptr);
+  DrawFrame(*window);
+  RECT client = ClientRectOnScreen(*window);
+  RECT area = rects::Intersect(rects::Offset(window->update, client.left, client.top), VisibleClientRect(*window));
+  bool erase = window->erase;
+  window->update = {};
+  window->erase = false;
+  HDC dc = CreateScreenDC(POINT{client.left, client.top}, area);
+  if (!dc) return nullptr;
+  MarkScreenChanged();
+  *lpPaint = PAINTSTRUCT{};
+  lpPaint->hdc = dc;
+  lpPaint->rcPaint = rects::Empty(area) ? RECT{0, 0, 0, 0} : rects::Offset(area, -client.left, -client.top);
+  if (erase) {
+    LRESULT erased = SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    lpPaint->fErase = erased ? FALSE : TRUE;
+  }
+  return dc;
+}
+
+extern "C" BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+  if (lpPaint && lpPaint->hdc) ReleaseDC(hWnd, lpPaint->hdc);
+  return TRUE;
+}
+
+extern "C" BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  if (!hWnd) {
+    InvalidateFrom(GetDesktopWindow(), kScreen, true, true);
+    return TRUE;
+  }
+  auto window = GetWindowObject(hWnd);
+  if (!window) return FALSE;
+  RECT client = ClientRectOnScreen(*window);
+  RECT area = VisibleClientRect(*window);
+  if (lpRect) area = rects::Intersect(area, rects::Offset(*lpRect, client.left, client.top));
+  InvalidateFrom(hWnd, area, bErase != FALSE, false);
+  return TRUE;
+}
+
+extern "C" BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
+  if (!hWnd) return InvalidateRect(nullptr, nullptr, TRUE);
+  auto window = GetWindowObject(hWnd);
+  if (!window) return FALSE;
+  RECT& update = window->update;
+  if (!lpRect) {
+    update = {};
+  } else if (!rects::Empty(update) && !rects::Empty(*lpRect)) {
+    // With one rectangle per window, only a cut that leaves a rectangle is made; anything
+    // else stays invalid (painting too much is safe).
+    const RECT& cut = *lpRect;
+    bool across = cut.left <= update.left && cut.right >= update.right;
+    bool down = cut.top <= update.top && cut.bottom >= update.bottom;
+    if (across && down) update = {};
+    else if (across && cut.top <= update.top && cut.bottom > update.top) update.top = cut.bottom;
+    else if (across && cut.bottom >= update.bottom && cut.top < update.bottom) update.bottom = cut.top;
+    else if (down && cut.left <= update.left && cut.right > update.left) update.left = cut.right;
+    else if (down && cut.right >= update.right && cut.left < update.right) update.right = cut.left;
+    if (rects::Empty(update)) update = {};
+  }
+  if (rects::Empty(update)) window->erase = false;
+  return TRUE;
+}
+
+extern "C" BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
+  auto window = GetWindowObject(hWnd);
+  if (!window) return FALSE;
+  RECT update = window->update;
+  if (lpRect) *lpRect = rects::Empty(update) ? RECT{0, 0, 0, 0} : update;
+  if (rects::Empty(update)) return FALSE;
+  if (bErase && window->erase) {
+    window->erase = false;
+    RECT client = ClientRectOnScreen(*window);
+    RECT area = rects::Intersect(rects::Offset(update, client.left, client.top), VisibleClientRect(*window));
+    if (HDC dc = CreateScreenDC(POINT{client.left, client.top}, area)) {
+      SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+      DeleteDC(dc);
+      MarkScreenChanged();
+    }
+  }
+  return TRUE;
+}
+
+extern "C" BOOL UpdateWindow(HWND hWnd) {
+  auto window = GetWindowObject(hWnd);
+  if (!window) return FALSE;
+  for (auto& w : PaintOrder()) {
+    if (w->hwnd != hWnd && !IsChild(hWnd, w->hwnd)) continue;
+    if (!RedrawOn(*w)) continue;
+    DrawFrame(*w);
+    if (!rects::Empty(w->update) && FindWindowObject(w->hwnd)) SendMessageW(w->hwnd, WM_PAINT, 0, 0);
+  }
+  return TRUE;
+}
+
+namespace {
+HWND DeepestAt(HWND hwnd, POINT screen) {
+  auto window = FindWindowObject(hwnd);
+  if (!window) return nullptr;
+  for (HWND child : window->children) {
+    auto c = FindWindowObject(child);
+    if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
+    if (rects::Contains(VisibleWindowRect(*c), screen)) return DeepestAt(child, screen);
+  }
+  return hwnd;
+}
+}  // namespace
+
+extern "C" HWND WindowFromPoint(POINT Point) {
+  auto desktop = FindWindowObject(GetDesktopWindow());
+  for (HWND top : desktop->children) {
+    auto window = FindWindowObject(top);
+    if (!window || !(window->style & WS_VISIBLE) || (window->style & WS_DISABLED)) continue;
+    if (rects::Contains(VisibleWindowRect(*window), Point)) return DeepestAt(top, Point);
+  }
+  return nullptr;
+}
+
+extern "C" HWND ChildWindowFromPoint(HWND hWndParent, POINT Point) {
+  auto parent = GetWindowObject(hWndParent);
+  if (!parent) return nullptr;
+  RECT client = ClientRectOnScreen(*parent);
+  POINT screen{Point.x + client.left, Point.y + client.top};
+  if (!rects::Contains(rects::Offset(RECT{0, 0, client.right - client.left, client.bottom - client.top},
+                                     client.left, client.top), screen))
+    return nullptr;
+  for (HWND child : parent->children) {
+    auto c = FindWindowObject(child);
+    if (c && rects::Contains(WindowRectOnScreen(*c), screen)) return child;
+  }
+  return hWndParent;
+}
+
+namespace ce {
+
+void PaintWaitingWindows() {
+  MSG msg;
+  // A procedure that never validates would keep its window waiting: it gets one WM_PAINT.
+  for (int round = 0; round < 10000 && NextPaintMessage(&msg, nullptr, 0, 0); ++round) {
+    SendMessageW(msg.hwnd, WM_PAINT, 0, 0);
+    if (auto window = FindWindowObject(msg.hwnd)) {
+      window->update = {};
+      window->erase = false;
+    }
+  }
+}
+
+Status SaveScreenshot(const std::filesystem::path& file) {
+  PaintWaitingWindows();
+  return SaveBitmapPng(ScreenBitmap(), file);
+}
+
+Status SaveWindowScreenshot(HWND hwnd, const std::filesystem::path& file) {
+  auto window = FindWindowObject(hwnd);
+  if (!window) return Error{ERROR_INVALID_WINDOW_HANDLE};
+  PaintWaitingWindows();
+  RECT area = rects::Intersect(WindowRectOnScreen(*window), kScreen);
+  if (rects::Empty(area)) return Error{ERROR_INVALID_PARAMETER};
+  HDC dc = CreateScreenDC(POINT{area.left, area.top}, area);
+  if (!dc) return Error{ERROR_NOT_ENOUGH_MEMORY};
+  Status saved = SaveDCPng(dc, file);
+  DeleteDC(dc);
+  return saved;
+}
+
+}  // namespace ce

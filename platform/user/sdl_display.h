@@ -1,0 +1,29 @@
+// The display as an SDL window: the screen scaled twice, the mouse as the stylus, the
+// keyboard as the handheld's keys.
+#pragma once
+
+#include <memory>
+
+namespace ce::user {
+
+class SdlDisplay {
+ public:
+  // Null when SDL cannot start or make its window.
+  static std::unique_ptr<SdlDisplay> Open();
+  ~SdlDisplay();
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  // Shows the screen's current pixels.
+  void Present();
+  // Turns waiting SDL events into stylus and key input.
+  void PumpEvents();
+
+ private:
+  SdlDisplay() = default;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  bool stylus_down_ = false;
+};
+
+}  // namespace ce::user
