@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "aygshell/bar_painting.h"
 #include "aygshell/menu_bar_record.h"
+#include "ce/user_paint.h"
 #include "aygshell/shell_state.h"
 #include "aygshell/taskbar.h"
 #include "kernel/resource_registry.h"
@@ -87,6 +89,19 @@ LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       break;
     case WM_MOUSEACTIVATE:
       return 3;  // MA_NOACTIVATE: the window the bar serves stays in front
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      if (HDC dc = BeginPaint(hwnd, &paint)) {
+        if (bar) PaintMenuBar(dc, *bar, IsWindowEnabled(hwnd) != FALSE);
+        EndPaint(hwnd, &paint);
+      }
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      break;
     case SHCMBM_GETSUBMENU: {
       MenuBarButton* button = bar ? ButtonByCommand(*bar, static_cast<WPARAM>(lparam)) : nullptr;
       return reinterpret_cast<LRESULT>(button ? HandleOf(button->popup) : nullptr);
@@ -103,10 +118,12 @@ LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       return reinterpret_cast<LRESULT>(old);
     }
     case kEnableButton:
-    case kIsButtonEnabled:
     case kSetState:
-    case kGetState:
     case kDeleteButton:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return bar ? ButtonMessage(*bar, message, wparam, lparam) : 0;
+    case kIsButtonEnabled:
+    case kGetState:
     case kButtonCount:
     case kCommandToIndex:
     case kButtonStructSize:
@@ -168,6 +185,11 @@ std::shared_ptr<MenuBar> FindMenuBar(HWND window) {
   auto found = Bars().find(window);
   if (found == Bars().end() || !IsWindow(window)) return nullptr;
   return found->second;
+}
+
+void RefreshMenuBars() {
+  for (auto& [window, bar] : Bars())
+    if (IsWindow(window)) InvalidateRect(window, nullptr, FALSE);
 }
 
 void ForgetMenuBars() {

@@ -37,6 +37,8 @@ struct MenuBar {
 std::shared_ptr<MenuBar> FindMenuBar(HWND window);
 
 void RegisterMenuBarClass();
+// Repaints every bar after a change of what bars show.
+void RefreshMenuBars();
 // Forgets every bar (with ResetShellState).
 void ForgetMenuBars();
 

@@ -28,7 +28,9 @@ extern "C" BOOL SHSetNavBarText(HWND hwndRequester, LPCWSTR pszText) {
   if (!pszText) return Fail(ERROR_INVALID_PARAMETER);
   HWND taskbar = EnsureTaskbar();
   if (!taskbar) return FALSE;
-  return SetWindowTextW(taskbar, pszText);
+  if (!SetWindowTextW(taskbar, pszText)) return FALSE;
+  RefreshTaskbar();
+  return TRUE;
 }
 
 extern "C" BOOL SHFullScreen(HWND hwndRequester, DWORD dwState) {

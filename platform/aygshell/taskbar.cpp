@@ -1,5 +1,8 @@
 #include "aygshell/taskbar.h"
 
+#include "aygshell/bar_painting.h"
+#include "ce/user_paint.h"
+
 namespace ce::aygshell {
 namespace {
 
@@ -39,6 +42,22 @@ LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     }
     case WM_MOUSEACTIVATE:
       return 3;  // MA_NOACTIVATE: a tap on the taskbar leaves the window in front in front
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      if (HDC dc = BeginPaint(hwnd, &paint)) {
+        PaintTaskbar(dc, CurrentTaskbarLook());
+        EndPaint(hwnd, &paint);
+      }
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers it all
+    case WM_ENABLE:
+    case WM_SETTEXT: {
+      LRESULT result = DefWindowProcW(hwnd, message, wparam, lparam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return result;
+    }
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);
   }
@@ -81,7 +100,9 @@ void RegisterTaskbarClass() {
 }
 
 void RefreshTaskbar() {
-  // Painting comes with the window system's paint support.
+  HWND taskbar = State().taskbar;
+  if (taskbar && IsWindow(taskbar)) InvalidateRect(taskbar, nullptr, FALSE);
+  RefreshMenuBars();
 }
 
 }  // namespace ce::aygshell

@@ -54,12 +54,15 @@ class ShellTest : public ::testing::Test {
     return hwnd;
   }
 
-  // Takes every waiting message of the given number (any number: 0) without dispatching.
+  // Takes every waiting message of the given number (any number: 0) without dispatching it.
   static std::vector<PostedMessage> TakePosted(UINT only = 0) {
     std::vector<PostedMessage> taken;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-      if (!only || msg.message == only) taken.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam});
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      // Painting goes on as usual; it is made again until done.
+      if (msg.message == WM_PAINT) DispatchMessageW(&msg);
+      else if (!only || msg.message == only) taken.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam});
+    }
     return taken;
   }
 
