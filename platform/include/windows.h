@@ -15,3 +15,5 @@
 #include "ce/gdi.h"
 #include "ce/user.h"
 #include "ce/commctrl.h"
+#include "ce/shellapi.h"
+#include "ce/aygshell.h"

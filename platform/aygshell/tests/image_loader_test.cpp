@@ -1,0 +1,139 @@
+#include <fstream>
+#include <vector>
+
+#include "aygshell/bmp_reader.h"
+#include "ce/aygshell.h"
+#include "ce/gdi.h"
+#include "ce/gdi_platform.h"
+#include "ce/modules.h"
+#include "kernel/utf.h"
+#include "testing/test_device.h"
+
+namespace ce::aygshell {
+namespace {
+
+using ImageLoaderTest = ce::testing::DeviceTest;
+
+void PutDword(std::vector<BYTE>& b, size_t at, DWORD v) {
+  for (size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<BYTE>(v >> (8 * i));
+}
+
+// A 24-bit BMP file, 3 x 2, bottom-up: red, green, blue over white, black, grey.
+std::vector<BYTE> SmallBmp() {
+  std::vector<BYTE> b(14 + 40 + 2 * 12, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  PutDword(b, 2, static_cast<DWORD>(b.size()));
+  PutDword(b, 10, 54);
+  PutDword(b, 14, 40);
+  PutDword(b, 18, 3);
+  PutDword(b, 22, 2);
+  b[26] = 1;
+  b[28] = 24;
+  const BYTE rows[2][9] = {{255, 255, 255, 0, 0, 0, 128, 128, 128}, {0, 0, 255, 0, 255, 0, 255, 0, 0}};
+  for (int r = 0; r < 2; ++r)
+    for (int i = 0; i < 9; ++i) b[54 + static_cast<size_t>(r) * 12 + static_cast<size_t>(i)] = rows[r][i];
+  return b;
+}
+
+void WriteHost(const fs::path& file, const std::vector<BYTE>& bytes) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  COLORREF colour = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return colour;
+}
+
+TEST_F(ImageLoaderTest, BmpFileIsRead) {
+  WriteHost(device_.HostPath("My Documents/small.bmp"), SmallBmp());
+  for (auto loader : {&SHLoadDIBitmap, &SHLoadImageFile}) {
+    HBITMAP bitmap = loader(u"\\My Documents\\small.bmp");
+    ASSERT_NE(bitmap, nullptr) << "error " << GetLastError();
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 3);
+    EXPECT_EQ(info.bmHeight, 2);
+    EXPECT_EQ(PixelOf(bitmap, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(bitmap, 2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(PixelOf(bitmap, 1, 1), RGB(0, 0, 0));
+    DeleteObject(bitmap);
+  }
+}
+
+TEST_F(ImageLoaderTest, DamagedBmpFilesAreRefused) {
+  std::vector<BYTE> whole = SmallBmp();
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"cut short", std::vector<BYTE>(whole.begin(), whole.end() - 5)},
+      {"only the file header", std::vector<BYTE>(whole.begin(), whole.begin() + 14)},
+      {"pixels beyond the end", [&] { auto b = whole; PutDword(b, 10, 0x7FFFFFF0); return b; }()},
+      {"huge width", [&] { auto b = whole; PutDword(b, 18, 0x7FFFFFFF); return b; }()},
+      {"zero height", [&] { auto b = whole; PutDword(b, 22, 0); return b; }()},
+      {"odd depth", [&] { auto b = whole; b[28] = 7; return b; }()},
+      {"too many colours", [&] { auto b = whole; b[28] = 1; PutDword(b, 46, 300); return b; }()},
+      {"compressed", [&] { auto b = whole; b[30] = 1; return b; }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(ReadBmpFile(c.bytes).ok());
+    WriteHost(device_.HostPath("bad.bmp"), c.bytes);
+    EXPECT_EQ(SHLoadDIBitmap(u"\\bad.bmp"), nullptr);
+  }
+}
+
+TEST_F(ImageLoaderTest, PngIsReadByTheFileLoaderOnly) {
+  Result<HBITMAP> made = ReadBmpFile(SmallBmp());
+  ASSERT_TRUE(made.ok());
+  ASSERT_TRUE(SaveBitmapPng(*made, device_.HostPath("small.png")).ok());
+  DeleteObject(*made);
+  HBITMAP bitmap = SHLoadImageFile(u"\\small.png");
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(PixelOf(bitmap, 1, 0), RGB(0, 255, 0));
+  DeleteObject(bitmap);
+  EXPECT_EQ(SHLoadDIBitmap(u"\\small.png"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
+TEST_F(ImageLoaderTest, OtherFormatsWaitForTheDecompressor) {
+  WriteHost(device_.HostPath("a.gif"), {'G', 'I', 'F', '8', '9', 'a', 0, 0});
+  EXPECT_EQ(SHLoadImageFile(u"\\a.gif"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(SHLoadImageFile(u"\\none.gif"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(ShellExportsTest, ProgramsFindTheShellByNameAndOrdinal) {
+  HMODULE shell = LoadLibraryW(u"aygshell.dll");
+  ASSERT_NE(shell, nullptr);
+  struct Case {
+    WORD ordinal;
+    void* function;
+  } cases[] = {
+      {4, reinterpret_cast<void*>(&SHSipInfo)},
+      {21, reinterpret_cast<void*>(&SHSipPreference)},
+      {64, reinterpret_cast<void*>(&SHLoadImageResource)},
+      {75, reinterpret_cast<void*>(&SHLoadImageFile)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ordinal);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddressW(shell, MAKEINTRESOURCEW(c.ordinal))), c.function);
+  }
+  for (const char16_t* name : {u"SHInitDialog", u"SHCreateMenuBar", u"SHFullScreen", u"SHDoneButton",
+                               u"SHSetNavBarText", u"SHInitExtraControls", u"SHCloseApps",
+                               u"SHLoadDIBitmap", u"SHGetSpecialFolderPath", u"SHGetShortcutTarget",
+                               u"SHCreateShortcut"})
+    EXPECT_NE(GetProcAddressW(shell, name), nullptr) << ce::ToUtf8(name);
+  EXPECT_TRUE(SHCloseApps(64 * 1024 * 1024));
+  FreeLibrary(shell);
+}
+
+}  // namespace
+}  // namespace ce::aygshell

@@ -1,0 +1,155 @@
+#include "aygshell/taskbar.h"
+#include "aygshell/tests/shell_fixture.h"
+
+namespace ce::aygshell::testing {
+namespace {
+
+using TaskbarTest = ShellTest;
+
+TEST_F(TaskbarTest, TaskbarIsFoundAtTheTopOfTheScreen) {
+  EXPECT_EQ(FindWindowW(u"HHTaskBar", nullptr), nullptr) << "no shell used yet";
+  ASSERT_TRUE(SHInitExtraControls());
+  HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
+  ASSERT_NE(taskbar, nullptr);
+  RECT place{};
+  GetWindowRect(taskbar, &place);
+  EXPECT_EQ(place.left, 0);
+  EXPECT_EQ(place.top, 0);
+  EXPECT_EQ(place.right, 240);
+  EXPECT_EQ(place.bottom, 26);
+  EXPECT_TRUE(IsWindowVisible(taskbar));
+  EXPECT_TRUE(IsWindowEnabled(taskbar));
+  EXPECT_TRUE(SHInitExtraControls());
+  EXPECT_EQ(FindWindowW(u"HHTaskBar", nullptr), taskbar) << "one taskbar per process";
+}
+
+TEST_F(TaskbarTest, TaskbarNeverTakesThePlaceInFront) {
+  HWND window = MakeWindow();
+  SetForegroundWindow(window);
+  SHInitExtraControls();
+  EXPECT_EQ(GetForegroundWindow(), window);
+}
+
+TEST_F(TaskbarTest, NewTaskbarIsAnnouncedToTheProcessWindows) {
+  HWND window = MakeWindow();
+  TakePosted();
+  SHInitExtraControls();
+  UINT created = RegisterWindowMessageW(u"TaskbarCreated");
+  EXPECT_EQ(TakePosted(created), (std::vector<PostedMessage>{{window, created, 0, 0}}));
+}
+
+TEST_F(TaskbarTest, DisabledTaskbarStaysDisabledUntilEnabled) {
+  SHInitExtraControls();
+  HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
+  EXPECT_FALSE(EnableWindow(taskbar, FALSE)) << "was enabled";
+  EXPECT_FALSE(IsWindowEnabled(taskbar));
+  // A second holder finds it disabled already.
+  EXPECT_TRUE(EnableWindow(taskbar, FALSE));
+  EXPECT_TRUE(EnableWindow(taskbar, TRUE));
+  EXPECT_TRUE(IsWindowEnabled(taskbar));
+}
+
+TEST_F(TaskbarTest, NavigationBarTitleIsChangedAndRestored) {
+  HWND main = MakeWindow(u"Vostrel ver 1.2");
+  SHINITDLGINFO init{SHIDIM_FLAGS, main, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
+  ASSERT_TRUE(SHInitDialog(&init));
+  HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
+  EXPECT_EQ(TextOf(taskbar), u"Vostrel ver 1.2") << "the dialog's title shows in the bar";
+
+  // What a busy stretch does: keep the title, show the stage, put the title back.
+  std::u16string saved = TextOf(main);
+  ASSERT_TRUE(SHSetNavBarText(main, u"ORB-60:Connecting\u2026"));
+  EXPECT_EQ(TextOf(taskbar), u"ORB-60:Connecting\u2026");
+  EXPECT_EQ(TextOf(main), u"Vostrel ver 1.2") << "the window keeps its own title";
+  ASSERT_TRUE(SHSetNavBarText(main, saved.c_str()));
+  EXPECT_EQ(TextOf(taskbar), u"Vostrel ver 1.2");
+
+  EXPECT_FALSE(SHSetNavBarText(reinterpret_cast<HWND>(0x4321), u"x"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(TaskbarTest, FullScreenFlagsChangeWhatTheBarsShow) {
+  HWND window = MakeWindow();
+  SetForegroundWindow(window);
+  struct Step {
+    DWORD flags;
+    bool taskbar_visible;
+    bool start_icon;
+    bool sip_button;
+  } steps[] = {
+      {0, true, true, true},
+      {SHFS_HIDESIPBUTTON, true, true, false},                       // page setup
+      {SHFS_HIDESTARTICON | SHFS_HIDESIPBUTTON, true, false, false},  // 0x28: busy
+      {SHFS_SHOWSTARTICON | SHFS_SHOWSIPBUTTON, true, true, true},    // 0x14: end of busy
+      {SHFS_HIDESIPBUTTON, true, true, false},
+      {SHFS_SHOWSTARTICON, true, true, false},                        // 0x10 leaves the button hidden
+      {SHFS_HIDETASKBAR, false, true, false},
+      {SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON, true, true, true},
+      {0x40, true, true, true},  // unknown bits are left alone
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.flags);
+    ASSERT_TRUE(SHFullScreen(window, step.flags));
+    HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
+    EXPECT_EQ(IsWindowVisible(taskbar) != FALSE, step.taskbar_visible);
+    EXPECT_EQ(State().start_icon_shown, step.start_icon);
+    EXPECT_EQ(State().sip_button_shown, step.sip_button);
+  }
+  EXPECT_FALSE(SHFullScreen(window, SHFS_SHOWTASKBAR | SHFS_HIDETASKBAR));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(SHFullScreen(reinterpret_cast<HWND>(0x4321), SHFS_HIDESIPBUTTON));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(TaskbarTest, DoneButtonFollowsTheWindowInFront) {
+  HWND dialog = MakeWindow(u"Dialog");
+  SetForegroundWindow(dialog);
+  SHInitExtraControls();
+  EXPECT_EQ(ShownDoneButton(), DoneButton::None);
+  ASSERT_TRUE(SHDoneButton(dialog, SHDB_SHOW));
+  EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Ok);
+  ASSERT_TRUE(SHDoneButton(dialog, SHDB_HIDE));
+  EXPECT_FALSE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::None);
+  EXPECT_FALSE(SHDoneButton(dialog, 7));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  HWND other = MakeWindow(u"Other");
+  SHDoneButton(dialog, SHDB_SHOW);
+  SetForegroundWindow(other);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::None) << "only the window in front counts";
+}
+
+TEST_F(TaskbarTest, TappingDoneConfirmsTheWindowInFront) {
+  HWND dialog = MakeWindow(u"Dialog");
+  SetForegroundWindow(dialog);
+  SHDoneButton(dialog, SHDB_SHOW);
+  HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
+  RECT done = DoneButtonRect();
+  LPARAM at = MAKELONG(done.left + 5, 10);
+  TakePosted();
+  SendMessageW(taskbar, WM_LBUTTONDOWN, 1, at);
+  SendMessageW(taskbar, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(TakePosted(WM_COMMAND), (std::vector<PostedMessage>{{dialog, WM_COMMAND, IDOK, 0}}));
+
+  // Not while the taskbar is disabled.
+  EnableWindow(taskbar, FALSE);
+  SendMessageW(taskbar, WM_LBUTTONDOWN, 1, at);
+  SendMessageW(taskbar, WM_LBUTTONUP, 0, at);
+  EXPECT_TRUE(TakePosted(WM_COMMAND).empty());
+}
+
+TEST_F(TaskbarTest, TaskbarComesBackAfterItWasDestroyed) {
+  SHInitExtraControls();
+  HWND first = FindWindowW(u"HHTaskBar", nullptr);
+  DestroyWindow(first);
+  HWND window = MakeWindow();
+  EXPECT_TRUE(SHFullScreen(window, SHFS_HIDESIPBUTTON));
+  HWND second = FindWindowW(u"HHTaskBar", nullptr);
+  EXPECT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+}
+
+}  // namespace
+}  // namespace ce::aygshell::testing
