@@ -1,0 +1,13 @@
+#include "app/res/vostrel_resources.h"
+
+#include "app/res/subjects.h"
+
+namespace vostrel::res {
+
+ce::ResourceTable MakeVostrelResources() {
+  ce::ResourceTable table;
+  // Subjects add themselves here as they arrive.
+  return table;
+}
+
+}  // namespace vostrel::res
