@@ -6,6 +6,9 @@
 function(ce_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT sources)
+    return()  # a module whose first file has not arrived yet
+  endif()
   add_library(${name} SHARED ${sources})
   target_include_directories(${name} PUBLIC
     ${PROJECT_SOURCE_DIR}/platform/include ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
