@@ -1,5 +1,7 @@
 #include "aygshell/bar_painting.h"
 
+#include "commctrl/toolbar.h"
+
 #include <algorithm>
 
 namespace ce::aygshell {
@@ -8,10 +10,7 @@ namespace {
 constexpr COLORREF kTaskbarColour = RGB(16, 52, 132);
 constexpr COLORREF kTitleColour = RGB(255, 255, 255);
 constexpr COLORREF kDisabledTitleColour = RGB(150, 160, 190);
-constexpr COLORREF kMenuBarColour = RGB(232, 232, 232);
 constexpr COLORREF kMenuBarLine = RGB(128, 128, 128);
-constexpr COLORREF kButtonText = RGB(0, 0, 0);
-constexpr COLORREF kDisabledButtonText = RGB(150, 150, 150);
 constexpr int kSipButtonWidth = 26;
 
 class Font {
@@ -120,24 +119,10 @@ void PaintTaskbar(HDC dc, const TaskbarLook& look) {
        look.enabled ? kTitleColour : kDisabledTitleColour, DT_LEFT | DT_END_ELLIPSIS);
 }
 
-void PaintMenuBar(HDC dc, const MenuBar& bar, bool enabled) {
-  Fill(dc, RECT{0, 0, kTaskbarWidth, SH_MENUBAR_HEIGHT}, kMenuBarColour);
+void PaintMenuBar(HDC dc, HWND window, const MenuBar& bar) {
+  commctrl::PaintToolbar(window, dc);
   Fill(dc, RECT{0, 0, kTaskbarWidth, 1}, kMenuBarLine);
-  bool sip_button = bar.sip_button_shown && State().sip_button_shown;
-  int right = sip_button ? kTaskbarWidth - kSipButtonWidth : kTaskbarWidth;
-  Font font(dc, 400);
-  int x = 0;
-  for (const MenuBarButton& button : bar.buttons) {
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, button.text.c_str(), static_cast<int>(button.text.size()), &extent);
-    int width = static_cast<int>(extent.cx) + 12;
-    if (x + width > right) break;
-    bool shown_enabled = enabled && (button.state & kButtonEnabled);
-    Text(dc, button.text, RECT{x, 1, x + width, SH_MENUBAR_HEIGHT}, shown_enabled ? kButtonText : kDisabledButtonText,
-         DT_CENTER);
-    x += width;
-  }
-  if (sip_button)
+  if (bar.sip_button_shown && State().sip_button_shown)
     PaintSipButton(dc, RECT{kTaskbarWidth - kSipButtonWidth, 0, kTaskbarWidth, SH_MENUBAR_HEIGHT});
 }
 

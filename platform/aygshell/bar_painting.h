@@ -24,6 +24,7 @@ TaskbarLook CurrentTaskbarLook();
 
 // Both draw into the rectangle (0, 0, 240, 26) of the DC.
 void PaintTaskbar(HDC dc, const TaskbarLook& look);
-void PaintMenuBar(HDC dc, const MenuBar& bar, bool enabled);
+// The bar's toolbar buttons, then the input panel's button at the right.
+void PaintMenuBar(HDC dc, HWND window, const MenuBar& bar);
 
 }  // namespace ce::aygshell

@@ -1,12 +1,16 @@
 #include "aygshell/menu_bar.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "aygshell/bar_painting.h"
 #include "aygshell/menu_bar_record.h"
-#include "ce/user_paint.h"
 #include "aygshell/shell_state.h"
 #include "aygshell/taskbar.h"
+#include "ce/commctrl.h"
+#include "ce/user_paint.h"
+#include "commctrl/toolbar.h"
 #include "kernel/resource_registry.h"
 #include "kernel/result.h"
 
@@ -15,16 +19,6 @@ using namespace ce::aygshell;
 
 namespace {
 
-// The toolbar's button messages that the bar answers.
-constexpr UINT kEnableButton = WM_USER + 1;
-constexpr UINT kIsButtonEnabled = WM_USER + 9;
-constexpr UINT kSetState = WM_USER + 17;
-constexpr UINT kGetState = WM_USER + 18;
-constexpr UINT kDeleteButton = WM_USER + 22;
-constexpr UINT kButtonCount = WM_USER + 24;
-constexpr UINT kCommandToIndex = WM_USER + 25;
-constexpr UINT kButtonStructSize = WM_USER + 30;
-
 constexpr int kScreenHeight = 320;
 
 std::map<HWND, std::shared_ptr<MenuBar>>& Bars() {
@@ -32,49 +26,93 @@ std::map<HWND, std::shared_ptr<MenuBar>>& Bars() {
   return *bars;
 }
 
-MenuBarButton* ButtonByCommand(MenuBar& bar, WPARAM command) {
-  for (MenuBarButton& button : bar.buttons)
-    if (button.command == command) return &button;
-  return nullptr;
+// A button as the bar is made with it, before the toolbar window exists.
+struct PlannedButton {
+  int image;
+  WORD command;
+  BYTE state;
+  BYTE style;
+  std::u16string text;
+  HMENU popup;
+};
+
+struct PlannedBar {
+  HMENU menu = nullptr;
+  std::vector<PlannedButton> buttons;
+};
+
+std::u16string StringOf(HINSTANCE instance, UINT id) {
+  Result<std::u16string_view> text = FindStringResource(instance, id);
+  return text ? std::u16string(*text) : std::u16string();
 }
 
-HMENU HandleOf(const std::shared_ptr<Menu>& menu) { return menu ? menu->handle : nullptr; }
-
-LRESULT ButtonMessage(MenuBar& bar, UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case kButtonCount: return static_cast<LRESULT>(bar.buttons.size());
-    case kButtonStructSize: return 0;
-    case kCommandToIndex:
-      for (size_t i = 0; i < bar.buttons.size(); ++i)
-        if (bar.buttons[i].command == wparam) return static_cast<LRESULT>(i);
-      return -1;
-    case kDeleteButton:
-      if (wparam >= bar.buttons.size()) return FALSE;
-      bar.buttons.erase(bar.buttons.begin() + static_cast<ptrdiff_t>(wparam));
-      return TRUE;
-    case kEnableButton: {
-      MenuBarButton* button = ButtonByCommand(bar, wparam);
-      if (!button) return FALSE;
-      if (LOWORD(lparam)) button->state |= kButtonEnabled;
-      else button->state &= static_cast<BYTE>(~kButtonEnabled);
-      return TRUE;
-    }
-    case kIsButtonEnabled: {
-      MenuBarButton* button = ButtonByCommand(bar, wparam);
-      return button && (button->state & kButtonEnabled) ? TRUE : FALSE;
-    }
-    case kSetState: {
-      MenuBarButton* button = ButtonByCommand(bar, wparam);
-      if (!button) return FALSE;
-      button->state = static_cast<BYTE>(LOWORD(lparam));
-      return TRUE;
-    }
-    case kGetState: {
-      MenuBarButton* button = ButtonByCommand(bar, wparam);
-      return button ? button->state : -1;
-    }
+// Buttons as the menu-bar record lays them out; the menu is loaded when the record names one.
+Status PlanFromRecord(PlannedBar& plan, HINSTANCE instance, UINT record_id) {
+  auto bytes = CE_TRY(FindResourceBytes(instance, ResourceId(10 /* RT_RCDATA */),
+                                        ResourceId(static_cast<int>(record_id))));
+  MenuBarRecord record = CE_TRY(ParseMenuBarRecord(bytes));
+  // A record whose menu is missing still gives its buttons, without drop-downs.
+  if (record.menu_id) plan.menu = LoadMenuW(instance, MAKEINTRESOURCEW(record.menu_id));
+  for (const MenuBarButtonRecord& r : record.buttons) {
+    HMENU popup = plan.menu && r.popup != kNoPopup ? GetSubMenu(plan.menu, r.popup) : nullptr;
+    plan.buttons.push_back({r.image, r.command, r.state, r.style, StringOf(instance, r.string_id), popup});
   }
-  return 0;
+  return Ok();
+}
+
+// A bar made from a menu directly: each popup a drop-down button, each item a button.
+Status PlanFromMenu(PlannedBar& plan, HINSTANCE instance, UINT menu_id) {
+  if (menu_id > 0xFFFF) return Error{ERROR_INVALID_PARAMETER};
+  plan.menu = LoadMenuW(instance, MAKEINTRESOURCEW(menu_id));
+  if (!plan.menu) return Error{GetLastError()};
+  int count = GetMenuItemCount(plan.menu);
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[128] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_TYPE;
+    info.dwTypeData = text;
+    info.cch = 128;
+    if (!GetMenuItemInfoW(plan.menu, static_cast<UINT>(i), TRUE, &info) || (info.fType & MFT_SEPARATOR)) continue;
+    BYTE state = (info.fState & MFS_GRAYED) ? 0 : kButtonEnabled;
+    BYTE style = info.hSubMenu ? (kButtonDropDown | kButtonAutoSize) : kButtonAutoSize;
+    plan.buttons.push_back({I_IMAGENONE, static_cast<WORD>(info.wID), state, style, text, info.hSubMenu});
+  }
+  return Ok();
+}
+
+// Gives the planned buttons to the toolbar: texts through its string list, so that
+// TB_GETBUTTON answers string indexes as for any toolbar.
+void AddPlannedButtons(HWND window, MenuBar& bar, const PlannedBar& plan) {
+  SendMessageW(window, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  std::vector<TBBUTTON> buttons;
+  for (const PlannedButton& planned : plan.buttons) {
+    TBBUTTON button{};
+    button.iBitmap = planned.image;
+    button.idCommand = planned.command;
+    button.fsState = planned.state;
+    button.fsStyle = planned.style;
+    button.iString = -1;
+    if (!planned.text.empty()) {
+      std::u16string list = planned.text + u'\0';
+      button.iString = SendMessageW(window, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(list.c_str()));
+    }
+    buttons.push_back(button);
+    if (planned.popup) bar.popups[planned.command] = planned.popup;
+  }
+  if (!buttons.empty())
+    SendMessageW(window, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+}
+
+// The drop-down of a button opens above the bar, its commands going to the bar's owner.
+void OpenPopup(HWND window, MenuBar& bar, int command) {
+  auto popup = bar.popups.find(command);
+  if (popup == bar.popups.end() || !IsMenu(popup->second)) return;
+  RECT button{};
+  if (!SendMessageW(window, TB_GETRECT, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&button))) return;
+  POINT corner{button.left, 0};
+  ClientToScreen(window, &corner);
+  TrackPopupMenu(popup->second, TPM_LEFTALIGN | TPM_BOTTOMALIGN, corner.x, corner.y, 0, bar.owner, nullptr);
 }
 
 LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -83,7 +121,7 @@ LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
   switch (message) {
     case WM_NCDESTROY:
       if (bar) {
-        if (bar->menu) ReleaseMenuHandles(*bar->menu);
+        if (bar->menu) DestroyMenu(bar->menu);
         Bars().erase(hwnd);
       }
       break;
@@ -92,7 +130,7 @@ LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     case WM_PAINT: {
       PAINTSTRUCT paint;
       if (HDC dc = BeginPaint(hwnd, &paint)) {
-        if (bar) PaintMenuBar(dc, *bar, IsWindowEnabled(hwnd) != FALSE);
+        if (bar) PaintMenuBar(dc, hwnd, *bar);
         EndPaint(hwnd, &paint);
       }
       return 0;
@@ -102,75 +140,35 @@ LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, FALSE);
       break;
+    case WM_COMMAND:
+      // The toolbar reports its buttons to the bar itself; they are the owner's commands.
+      return bar && IsWindow(bar->owner) ? SendMessageW(bar->owner, message, wparam, lparam) : 0;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lparam);
+      if (bar && header && header->hwndFrom == hwnd && header->code == static_cast<UINT>(TBN_DROPDOWN)) {
+        OpenPopup(hwnd, *bar, reinterpret_cast<NMTOOLBARW*>(lparam)->iItem);
+        return 0;  // TBDDRET_DEFAULT
+      }
+      return bar && IsWindow(bar->owner) ? SendMessageW(bar->owner, message, wparam, lparam) : 0;
+    }
     case SHCMBM_GETSUBMENU: {
-      MenuBarButton* button = bar ? ButtonByCommand(*bar, static_cast<WPARAM>(lparam)) : nullptr;
-      return reinterpret_cast<LRESULT>(button ? HandleOf(button->popup) : nullptr);
+      if (!bar) return 0;
+      auto popup = bar->popups.find(static_cast<int>(lparam));
+      return reinterpret_cast<LRESULT>(popup == bar->popups.end() ? nullptr : popup->second);
     }
     case SHCMBM_GETMENU:
-      return reinterpret_cast<LRESULT>(bar ? HandleOf(bar->menu) : nullptr);
+      return reinterpret_cast<LRESULT>(bar ? bar->menu : nullptr);
     case SHCMBM_SETSUBMENU: {
-      MenuBarButton* button = bar ? ButtonByCommand(*bar, wparam) : nullptr;
-      if (!button) return 0;
-      std::shared_ptr<Menu> menu = LookupMenu(reinterpret_cast<HMENU>(lparam));
-      if (lparam && !menu) return 0;
-      HMENU old = HandleOf(button->popup);
-      button->popup = menu;
+      if (!bar || SendMessageW(hwnd, TB_COMMANDTOINDEX, wparam, 0) < 0) return 0;
+      auto menu = reinterpret_cast<HMENU>(lparam);
+      if (menu && !IsMenu(menu)) return 0;
+      HMENU& slot = bar->popups[static_cast<int>(wparam)];
+      HMENU old = slot;
+      slot = menu;
       return reinterpret_cast<LRESULT>(old);
     }
-    case kEnableButton:
-    case kSetState:
-    case kDeleteButton:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return bar ? ButtonMessage(*bar, message, wparam, lparam) : 0;
-    case kIsButtonEnabled:
-    case kGetState:
-    case kButtonCount:
-    case kCommandToIndex:
-    case kButtonStructSize:
-      return bar ? ButtonMessage(*bar, message, wparam, lparam) : 0;
   }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
-std::u16string StringOf(HINSTANCE instance, UINT id) {
-  Result<std::u16string_view> text = FindStringResource(instance, id);
-  return text ? std::u16string(*text) : std::u16string();
-}
-
-Result<std::shared_ptr<Menu>> LoadMenuOf(HINSTANCE instance, WORD id) {
-  auto bytes = CE_TRY(FindResourceBytes(instance, ResourceId(4 /* RT_MENU */), ResourceId(id)));
-  return ReadMenuTemplate(bytes);
-}
-
-// Buttons as the menu-bar record lays them out; the menu is read when the record names one.
-Status BuildFromRecord(MenuBar& bar, HINSTANCE instance, UINT record_id) {
-  auto bytes = CE_TRY(FindResourceBytes(instance, ResourceId(10 /* RT_RCDATA */),
-                                        ResourceId(static_cast<int>(record_id))));
-  MenuBarRecord record = CE_TRY(ParseMenuBarRecord(bytes));
-  if (record.menu_id) {
-    Result<std::shared_ptr<Menu>> menu = LoadMenuOf(instance, record.menu_id);
-    // A record whose menu is missing still gives its buttons, without drop-downs.
-    if (menu) bar.menu = *menu;
-  }
-  for (const MenuBarButtonRecord& r : record.buttons) {
-    MenuBarButton button{r.image, r.command, r.state, r.style, StringOf(instance, r.string_id), nullptr};
-    if (bar.menu && r.popup != kNoPopup) button.popup = SubMenuAt(*bar.menu, r.popup);
-    bar.buttons.push_back(std::move(button));
-  }
-  return Ok();
-}
-
-// A bar made from a menu directly: each popup a drop-down button, each item a button.
-Status BuildFromMenu(MenuBar& bar, HINSTANCE instance, UINT menu_id) {
-  if (menu_id > 0xFFFF) return Error{ERROR_INVALID_PARAMETER};
-  bar.menu = CE_TRY(LoadMenuOf(instance, static_cast<WORD>(menu_id)));
-  for (const MenuItem& item : bar.menu->items) {
-    if (item.flags & kMenuItemSeparator) continue;
-    BYTE state = (item.flags & kMenuItemGrayed) ? 0 : kButtonEnabled;
-    BYTE style = item.popup ? (kButtonDropDown | kButtonAutoSize) : kButtonAutoSize;
-    bar.buttons.push_back(MenuBarButton{-2, item.id, state, style, item.text, item.popup});
-  }
-  return Ok();
+  return commctrl::ToolbarWindowProc(hwnd, message, wparam, lparam);
 }
 
 bool IsKnownSize(DWORD size) {
@@ -194,7 +192,7 @@ void RefreshMenuBars() {
 
 void ForgetMenuBars() {
   for (auto& [window, bar] : Bars())
-    if (bar->menu) ReleaseMenuHandles(*bar->menu);
+    if (bar->menu) DestroyMenu(bar->menu);
   Bars().clear();
 }
 
@@ -214,30 +212,34 @@ extern "C" BOOL SHCreateMenuBar(SHMENUBARINFO* pmbi) {
   pmbi->hwndMB = nullptr;
   if (!IsWindow(pmbi->hwndParent)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
 
-  auto bar = std::make_shared<MenuBar>();
-  bar->owner = pmbi->hwndParent;
-  bar->sip_button_shown = !(pmbi->dwFlags & SHCMBF_HIDESIPBUTTON);
-  Status built = Ok();
-  if (pmbi->dwFlags & SHCMBF_EMPTYBAR) built = Ok();
-  else if (pmbi->dwFlags & SHCMBF_HMENU) built = BuildFromMenu(*bar, pmbi->hInstRes, pmbi->nToolBarId);
-  else built = BuildFromRecord(*bar, pmbi->hInstRes, pmbi->nToolBarId);
-  if (!built) {
-    if (bar->menu) ReleaseMenuHandles(*bar->menu);
-    return Fail(built.error());
+  PlannedBar plan;
+  Status planned = Ok();
+  if (pmbi->dwFlags & SHCMBF_EMPTYBAR) planned = Ok();
+  else if (pmbi->dwFlags & SHCMBF_HMENU) planned = PlanFromMenu(plan, pmbi->hInstRes, pmbi->nToolBarId);
+  else planned = PlanFromRecord(plan, pmbi->hInstRes, pmbi->nToolBarId);
+  if (!planned) {
+    if (plan.menu) DestroyMenu(plan.menu);
+    return Fail(planned.error());
   }
 
   EnsureTaskbar();
   RegisterMenuBarClass();
-  HWND window = CreateWindowExW(0, MENUBAR_CLASSW, u"", WS_POPUP, 0,
-                                kScreenHeight - SH_MENUBAR_HEIGHT, kTaskbarWidth,
-                                SH_MENUBAR_HEIGHT, pmbi->hwndParent, nullptr, pmbi->hInstRes,
-                                nullptr);
+  HWND window = CreateWindowExW(0, MENUBAR_CLASSW, u"", WS_POPUP | CCS_NORESIZE | CCS_NODIVIDER, 0,
+                                kScreenHeight - SH_MENUBAR_HEIGHT, kTaskbarWidth, SH_MENUBAR_HEIGHT,
+                                pmbi->hwndParent, nullptr, pmbi->hInstRes, nullptr);
   if (!window) {
-    if (bar->menu) ReleaseMenuHandles(*bar->menu);
+    if (plan.menu) DestroyMenu(plan.menu);
     return FALSE;
   }
+  auto bar = std::make_shared<MenuBar>();
   bar->window = window;
+  bar->owner = pmbi->hwndParent;
+  bar->menu = plan.menu;
+  bar->sip_button_shown = !(pmbi->dwFlags & SHCMBF_HIDESIPBUTTON);
   Bars()[window] = bar;
+  SendMessageW(window, TB_SETPARENT, reinterpret_cast<WPARAM>(window), 0);
+  SendMessageW(window, TB_SETBUTTONSIZE, 0, MAKELONG(0, SH_MENUBAR_HEIGHT - 2));
+  AddPlannedButtons(window, *bar, plan);
   // Shown without activation: the dialog the bar serves stays the window in front.
   if (!(pmbi->dwFlags & SHCMBF_HIDDEN)) ShowWindow(window, SW_SHOWNA);
   pmbi->hwndMB = window;

@@ -1,13 +1,12 @@
 // The menu bar: a top-level window 240 x 26 at the bottom of the screen, owned by the
-// window it serves, with a row of buttons made from a menu-bar record; drop-down buttons
-// open a popup of the menu the record names.
+// window it serves. It is a toolbar (every TB_ message a dialog sends to its bar works) whose
+// buttons come from a menu-bar record; a drop-down button opens a popup of the menu the record
+// names, and every command reaches the owner.
 #pragma once
 
+#include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "aygshell/menu_template.h"
 #include "ce/aygshell.h"
 
 namespace ce::aygshell {
@@ -16,20 +15,11 @@ inline constexpr BYTE kButtonEnabled = 0x04;  // TBSTATE_ENABLED
 inline constexpr BYTE kButtonDropDown = 0x08;  // TBSTYLE_DROPDOWN
 inline constexpr BYTE kButtonAutoSize = 0x10;  // TBSTYLE_AUTOSIZE
 
-struct MenuBarButton {
-  int image = 0;
-  WORD command = 0;
-  BYTE state = 0;
-  BYTE style = 0;
-  std::u16string text;
-  std::shared_ptr<Menu> popup;
-};
-
 struct MenuBar {
   HWND window = nullptr;
   HWND owner = nullptr;
-  std::shared_ptr<Menu> menu;  // null: none
-  std::vector<MenuBarButton> buttons;
+  HMENU menu = nullptr;  // the menu the bar was made from, destroyed with the bar; null: none
+  std::map<int, HMENU> popups;  // the drop-down menu of each button, by command
   bool sip_button_shown = true;
 };
 

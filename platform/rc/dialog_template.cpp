@@ -44,15 +44,15 @@ DialogTemplate& DialogTemplate::Label(std::u16string text, DialogRect at, WORD i
 }
 
 DialogTemplate& DialogTemplate::PushButton(WORD id, std::u16string text, DialogRect at, DWORD style) {
-  return Control({ControlClass::Button(), id, std::move(text), at, kPushButton | WS_TABSTOP | style});
+  return Control({ControlClass::Button(), id, std::move(text), at, static_cast<DWORD>(kPushButton | WS_TABSTOP | style)});
 }
 
 DialogTemplate& DialogTemplate::DefPushButton(WORD id, std::u16string text, DialogRect at, DWORD style) {
-  return Control({ControlClass::Button(), id, std::move(text), at, kDefPushButton | WS_TABSTOP | style});
+  return Control({ControlClass::Button(), id, std::move(text), at, static_cast<DWORD>(kDefPushButton | WS_TABSTOP | style)});
 }
 
 DialogTemplate& DialogTemplate::CheckBox(WORD id, std::u16string text, DialogRect at, DWORD style) {
-  return Control({ControlClass::Button(), id, std::move(text), at, kAutoCheckBox | WS_TABSTOP | style});
+  return Control({ControlClass::Button(), id, std::move(text), at, static_cast<DWORD>(kAutoCheckBox | WS_TABSTOP | style)});
 }
 
 DialogTemplate& DialogTemplate::RadioButton(WORD id, std::u16string text, DialogRect at, DWORD style) {
@@ -64,7 +64,7 @@ DialogTemplate& DialogTemplate::GroupBox(std::u16string text, DialogRect at, WOR
 }
 
 DialogTemplate& DialogTemplate::EditText(WORD id, DialogRect at, DWORD style) {
-  return Control({ControlClass::Edit(), id, u"", at, WS_BORDER | WS_TABSTOP | style});
+  return Control({ControlClass::Edit(), id, u"", at, static_cast<DWORD>(WS_BORDER | WS_TABSTOP | style)});
 }
 
 DialogTemplate& DialogTemplate::ComboBox(WORD id, DialogRect at, DWORD style) {

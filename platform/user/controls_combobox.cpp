@@ -372,7 +372,7 @@ void RegisterComboBoxClass() {
   wc.style = CS_DBLCLKS | CS_PARENTDC;
   wc.lpfnWndProc = ComboBoxProc;
   wc.lpszClassName = u"COMBOBOX";
-  (void)AddBuiltInClass(wc, 0x0085);
+  (void)AddBuiltInClass(wc, kComboBoxAtom);
 }
 
 }  // namespace ce::user

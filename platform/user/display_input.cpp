@@ -5,6 +5,7 @@
 #include "user/display.h"
 #include "user/message_queue.h"
 #include "user/paint.h"
+#include "user/scrollbar.h"
 
 namespace ce::user {
 namespace {
@@ -79,6 +80,8 @@ void InjectStylus(StylusAction action, POINT screen_point) {
   }
   // Capture may have moved on while the window was activated.
   if (State().capture && FindWindowObject(State().capture)) target = State().capture;
+  // A window's own scroll bars lie in its border: they take the stylus themselves.
+  if (RouteStylusToWindowScrollBar(target, message, screen_point)) return;
   POINT client = screen_point;
   ScreenToClient(target, &client);
   MSG msg{target, message, keys, MAKELONG(static_cast<WORD>(client.x), static_cast<WORD>(client.y)), 0, screen_point};

@@ -164,6 +164,8 @@ extern "C" BOOL DestroyMenu(HMENU hMenu) {
   return TRUE;
 }
 
+extern "C" BOOL IsMenu(HMENU hMenu) { return FindMenu(hMenu) ? TRUE : FALSE; }
+
 extern "C" BOOL AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem) {
   auto item = ItemFromFlags(uFlags, uIDNewItem, lpNewItem);
   if (!item) return Fail(item.code());

@@ -158,6 +158,12 @@ uint64_t MessageQueue::NextTimerDue() {
 }
 
 bool MessageQueue::WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what) {
+  return WaitForInputOrObjects(wake_mask, timeout_ms, {}, what).kind == InputOrObject::Kind::Input;
+}
+
+MessageQueue::InputOrObject MessageQueue::WaitForInputOrObjects(
+    DWORD wake_mask, DWORD timeout_ms, std::span<const std::shared_ptr<Waitable>> objects, WaitFor what) {
+  using Kind = InputOrObject::Kind;
   uint64_t start = TickCount();
   uint64_t end = timeout_ms == INFINITE ? UINT64_MAX : start + timeout_ms;
   bool first = true;
@@ -170,11 +176,13 @@ bool MessageQueue::WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what)
       while (read(wake_fd_, &count, sizeof count) > 0) {
       }
     }
-    if ((what == WaitFor::Present || !first) && (Status() & wake_mask)) return true;
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (objects[i]->TryAcquire()) return {Kind::Object, i};
+    if ((what == WaitFor::Present || !first) && (Status() & wake_mask)) return {Kind::Input};
     first = false;
     DWORD idle_limit = CurrentThreadId() == thread_id_ ? RunIdleHook() : INFINITE;
     uint64_t now = TickCount();
-    if (now >= end) return false;
+    if (now >= end) return {Kind::Timeout};
     uint64_t until = end;
     if (wake_mask & QS_TIMER) {
       uint64_t due = NextTimerDue();
@@ -191,15 +199,21 @@ bool MessageQueue::WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what)
       int limit = static_cast<int>(std::min<DWORD>(idle_limit, 1u << 30));
       wait_ms = wait_ms < 0 ? limit : std::min(wait_ms, limit);
     }
-    pollfd fds[2];
-    int count = 0;
-    if (wake_fd_ >= 0) fds[count++] = {wake_fd_, POLLIN, 0};
+    std::vector<pollfd> fds;
+    if (wake_fd_ >= 0) fds.push_back({wake_fd_, POLLIN, 0});
     int socket = IncomingSocket();
-    if (socket >= 0) fds[count++] = {socket, POLLIN, 0};
-    poll(fds, static_cast<nfds_t>(count), wait_ms);
+    if (socket >= 0) fds.push_back({socket, POLLIN, 0});
+    for (const std::shared_ptr<Waitable>& object : objects) {
+      if (object->PollFd() >= 0) fds.push_back({object->PollFd(), POLLIN, 0});
+      object->BeginWait();
+    }
+    poll(fds.data(), static_cast<nfds_t>(fds.size()), wait_ms);
+    for (const std::shared_ptr<Waitable>& object : objects) object->EndWait();
     if (what == WaitFor::New && wait_ms >= 0) {
       // A wait for something new ends when anything at all may have arrived.
-      return true;
+      for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i]->TryAcquire()) return {Kind::Object, i};
+      return {Kind::Input};
     }
   }
 }

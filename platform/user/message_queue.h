@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
+#include "kernel/wait.h"
 #include "user/window.h"
 
 namespace ce::user {
@@ -49,6 +51,16 @@ class MessageQueue {
   // With WaitFor::New, only something arriving after the call ends the wait early.
   enum class WaitFor { Present, New };
   bool WaitForInput(DWORD wake_mask, DWORD timeout_ms, WaitFor what = WaitFor::Present);
+  // The same, also ending when one of the kernel objects is signalled: the lowest index
+  // wins and only that object is taken. Objects are looked at before the queue.
+  struct InputOrObject {
+    enum class Kind { Input, Object, Timeout };
+    Kind kind;
+    size_t index = 0;  // of the object
+  };
+  InputOrObject WaitForInputOrObjects(DWORD wake_mask, DWORD timeout_ms,
+                                      std::span<const std::shared_ptr<Waitable>> objects,
+                                      WaitFor what = WaitFor::Present);
   void Wake();
 
   UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);

@@ -190,16 +190,23 @@ extern "C" LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, W
 extern "C" DWORD MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles,
                                              DWORD dwMilliseconds, DWORD dwWakeMask, DWORD dwFlags) {
   if (nCount > 64 || (nCount && !pHandles)) return Fail<DWORD>(ERROR_INVALID_PARAMETER, WAIT_FAILED);
+  std::vector<std::shared_ptr<Waitable>> objects;
   for (DWORD i = 0; i < nCount; ++i) {
-    HandleKind kind;
-    if (!HandleTable::Instance().KindOf(reinterpret_cast<uintptr_t>(pHandles[i]), &kind))
-      return Fail<DWORD>(ERROR_INVALID_HANDLE, WAIT_FAILED);
+    auto object = ResolveWaitable(pHandles[i]);
+    if (!object) return Fail<DWORD>(object.code(), WAIT_FAILED);
+    objects.push_back(std::move(*object));
   }
-  // Kernel objects cannot be waited on here yet: messages and the time-out end the wait.
   // What is already waiting ends the wait at once, as MWMO_INPUTAVAILABLE asks: a loop that
   // waits, then takes one message, never sleeps on a message it left behind.
-  if (MessageQueue::Instance().WaitForInput(dwWakeMask, dwMilliseconds))
-    return WAIT_OBJECT_0 + nCount;
+  auto outcome = MessageQueue::Instance().WaitForInputOrObjects(dwWakeMask, dwMilliseconds, objects);
+  switch (outcome.kind) {
+    case MessageQueue::InputOrObject::Kind::Object:
+      return WAIT_OBJECT_0 + static_cast<DWORD>(outcome.index);
+    case MessageQueue::InputOrObject::Kind::Input:
+      return WAIT_OBJECT_0 + nCount;
+    case MessageQueue::InputOrObject::Kind::Timeout:
+      break;
+  }
   return WAIT_TIMEOUT;
 }
 

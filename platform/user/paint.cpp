@@ -14,6 +14,7 @@
 #include "ce/gdi_platform.h"
 #include "user/display.h"
 #include "user/message_queue.h"
+#include "user/scrollbar.h"
 
 namespace ce::user {
 
@@ -22,7 +23,6 @@ namespace {
 constexpr RECT kScreen{0, 0, 240, 320};
 
 std::atomic<bool> screen_changed{false};
-ScrollBarPainter scroll_bar_painter = nullptr;
 
 using WindowList = std::vector<std::shared_ptr<Window>>;
 
@@ -121,22 +121,9 @@ void DrawFrame(Window& window) {
     FillSides(dc, r, 1, black);
   }
   int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
-  bool vertical = (window.style & WS_VSCROLL) != 0, horizontal = (window.style & WS_HSCROLL) != 0;
-  HBRUSH face = GetSysColorBrush(COLOR_SCROLLBAR);
-  if (vertical) {
-    RECT bar{r.right - cx, r.top, r.right, r.bottom - (horizontal ? cy : 0)};
-    if (scroll_bar_painter)
-      scroll_bar_painter(window.hwnd, dc, 1, bar);
-    else
-      FillRect(dc, &bar, face);
-  }
-  if (horizontal) {
-    RECT bar{r.left, r.bottom - cy, r.right - (vertical ? cx : 0), r.bottom};
-    if (scroll_bar_painter)
-      scroll_bar_painter(window.hwnd, dc, 0, bar);
-    else
-      FillRect(dc, &bar, face);
-  }
+  bool vertical = (FrameScrollBars(window) & WS_VSCROLL) != 0, horizontal = (FrameScrollBars(window) & WS_HSCROLL) != 0;
+  // The same rectangles that take the stylus (scrollbar.cpp).
+  PaintWindowScrollBars(window.hwnd, dc);
   if (vertical && horizontal) {
     RECT corner{r.right - cx, r.bottom - cy, r.right, r.bottom};
     FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
@@ -269,7 +256,6 @@ LRESULT DefaultControlColor(UINT message, HDC hdc) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(message == WM_CTLCOLORSTATIC ? COLOR_STATIC : COLOR_WINDOW));
 }
 
-void SetScrollBarPainter(ScrollBarPainter painter) { scroll_bar_painter = painter; }
 
 void MarkScreenChanged() { screen_changed = true; }
 bool TakeScreenChanged() { return screen_changed.exchange(false); }

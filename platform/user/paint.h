@@ -32,10 +32,6 @@ LRESULT DefaultControlColor(UINT message, HDC hdc);
 RECT VisibleWindowRect(const Window& window);
 RECT VisibleClientRect(const Window& window);
 
-// The standard scroll bars in a window's frame are drawn by whoever provides them.
-using ScrollBarPainter = void (*)(HWND hwnd, HDC window_dc, int bar, const RECT& area);
-void SetScrollBarPainter(ScrollBarPainter painter);
-
 // Set whenever something may have been drawn on the screen; the display takes it.
 void MarkScreenChanged();
 bool TakeScreenChanged();

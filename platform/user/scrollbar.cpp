@@ -231,7 +231,7 @@ bool HasWindowScrollBar(HWND hwnd, int bar) {
 
 RECT WindowScrollBarRect(HWND hwnd, int bar) {
   auto window = FindWindowObject(hwnd);
-  if (!window || !(window->style & StyleBit(bar))) return {};
+  if (!window || !(FrameScrollBars(*window) & StyleBit(bar))) return {};
   RECT outer = WindowRectOnScreen(*window);
   LONG width = outer.right - outer.left, height = outer.bottom - outer.top;
   RECT insets = NonClientInsets(*window);

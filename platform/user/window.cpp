@@ -81,6 +81,11 @@ HWND TopLevelOf(HWND hwnd) {
   return window ? window->hwnd : nullptr;
 }
 
+DWORD FrameScrollBars(const Window& window) {
+  if (window.cls && window.cls->atom == kComboBoxAtom) return 0;
+  return window.style & (WS_VSCROLL | WS_HSCROLL);
+}
+
 RECT NonClientInsets(const Window& window) {
   // Captions of this device live in the taskbar, so only borders take room.
   int edge = 0;
@@ -90,8 +95,8 @@ RECT NonClientInsets(const Window& window) {
   if ((window.style & WS_CAPTION) == WS_DLGFRAME || (window.ex_style & WS_EX_DLGMODALFRAME)) edge += 1;
   if (window.hwnd == State().desktop) edge = 0;
   RECT insets{edge, edge, edge, edge};
-  if (window.style & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
-  if (window.style & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  if (FrameScrollBars(window) & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (FrameScrollBars(window) & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
   return insets;
 }
 

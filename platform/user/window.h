@@ -105,6 +105,10 @@ HWND TopLevelOf(HWND hwnd);
 RECT ClientRectOnScreen(const Window& window);
 RECT WindowRectOnScreen(const Window& window);
 RECT NonClientInsets(const Window& window);
+inline constexpr ATOM kComboBoxAtom = 0x0085;
+// The scroll bars a window shows in its frame (WS_VSCROLL, WS_HSCROLL). A combo box's
+// scroll style belongs to its drop-down list, not to its frame.
+DWORD FrameScrollBars(const Window& window);
 
 // The 32-bit values that stand for procedures in the 32-bit long slots.
 LONG ProcedureToken(void* procedure);

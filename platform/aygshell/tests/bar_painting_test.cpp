@@ -4,6 +4,7 @@
 #include "aygshell/tests/shell_fixture.h"
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
+#include "ce/commctrl.h"
 
 namespace ce::aygshell::testing {
 namespace {
@@ -96,19 +97,28 @@ TEST_F(BarPaintingTest, TaskbarShowsTitleStartIconAndDone) {
 }
 
 TEST_F(BarPaintingTest, MenuBarShowsButtonsAndTheInputPanelButton) {
-  MenuBar bar;
-  bar.buttons.push_back({-2, 40016, kButtonEnabled, 0x18, u"Advanced", nullptr});
-  bar.buttons.push_back({-2, 1051, 0, 0x18, u"More printing", nullptr});
+  HWND owner = MakeWindow(u"Owner");
+  SHMENUBARINFO info{SHMENUBARINFO_HANDHELD_SIZE, owner, SHCMBF_EMPTYBAR, 0, nullptr, 0, 0, nullptr};
+  ASSERT_TRUE(SHCreateMenuBar(&info));
+  HWND window = info.hwndMB;
+  SendMessageW(window, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  LRESULT first = SendMessageW(window, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(u"Advanced\0More printing\0"));
+  TBBUTTON buttons[2] = {{I_IMAGENONE, 40016, TBSTATE_ENABLED, 0x18, {}, 0, first},
+                         {I_IMAGENONE, 1051, 0, 0x18, {}, 0, first + 1}};
+  ASSERT_TRUE(SendMessageW(window, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons)));
+  std::shared_ptr<MenuBar> bar = FindMenuBar(window);
+  ASSERT_NE(bar, nullptr);
+
   BarPicture picture;
-  PaintMenuBar(picture.dc(), bar, true);
+  PaintMenuBar(picture.dc(), window, *bar);
   picture.Keep("menubar");
   EXPECT_TRUE(picture.Has(RECT{0, 2, 60, 26}, RGB(0, 0, 0))) << "an enabled button's text";
   EXPECT_FALSE(picture.Has(RECT{70, 2, 150, 26}, RGB(0, 0, 0))) << "a disabled one is grey";
   EXPECT_TRUE(picture.Has(RECT{214, 0, 240, 26}, RGB(64, 64, 64))) << "the input panel's button";
 
-  bar.sip_button_shown = false;
+  bar->sip_button_shown = false;
   BarPicture without;
-  PaintMenuBar(without.dc(), bar, true);
+  PaintMenuBar(without.dc(), window, *bar);
   EXPECT_FALSE(without.Has(RECT{214, 0, 240, 26}, RGB(64, 64, 64)));
 }
 

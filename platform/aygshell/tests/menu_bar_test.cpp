@@ -3,16 +3,17 @@
 #include "aygshell/menu_bar.h"
 #include "aygshell/menu_bar_record.h"
 #include "aygshell/tests/shell_fixture.h"
+#include "ce/commctrl.h"
+#include "commctrl/toolbar.h"
 #include "kernel/resource_registry.h"
 
 namespace ce::aygshell::testing {
 namespace {
 
-constexpr UINT kEnableButton = WM_USER + 1;
-constexpr UINT kSetState = WM_USER + 17;
-constexpr UINT kGetState = WM_USER + 18;
-constexpr UINT kDeleteButton = WM_USER + 22;
-constexpr UINT kButtonCount = WM_USER + 24;
+constexpr WORD kMenuItemGrayed = MF_GRAYED;
+constexpr WORD kMenuItemPopup = MF_POPUP;
+constexpr WORD kMenuItemEnd = MF_END;
+constexpr WORD kMenuItemSeparator = MF_SEPARATOR;
 
 // Writes resources the way the resource compiler lays them out.
 class Bytes {
@@ -96,10 +97,24 @@ class MenuBarTest : public ShellTest {
     return info.hwndMB;
   }
 
-  static std::vector<std::u16string> ItemTexts(HMENU handle) {
+  static std::vector<std::u16string> ItemTexts(HMENU menu) {
     std::vector<std::u16string> texts;
-    if (auto menu = LookupMenu(handle))
-      for (const MenuItem& item : menu->items) texts.push_back(item.text);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      WCHAR text[64] = {};
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_TYPE;
+      info.dwTypeData = text;
+      info.cch = 64;
+      GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+      texts.push_back(text);
+    }
+    return texts;
+  }
+
+  static std::vector<std::u16string> ButtonTexts(HWND bar) {
+    std::vector<std::u16string> texts;
+    for (const commctrl::ToolbarButton& button : commctrl::ToolbarButtons(bar)) texts.push_back(button.text);
     return texts;
   }
 
@@ -147,46 +162,21 @@ TEST(MenuBarRecordTest, DamagedRecordsAreRefused) {
   }
 }
 
-TEST(MenuTemplateTest, DamagedTemplatesAreRefused) {
-  std::vector<BYTE> whole = AppletMenu();
-  struct Case {
-    const char* what;
-    std::vector<BYTE> bytes;
-  } cases[] = {
-      {"empty", {}},
-      {"cut in the middle", std::vector<BYTE>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(whole.size() / 2))},
-      {"popup never ended", Bytes().Word(0).Word(0).Popup(kMenuItemEnd, u"A").Item(0, 1, u"x").Take()},
-      {"unknown version", Bytes().Word(1).Word(0).Item(kMenuItemEnd, 1, u"x").Take()},
-      {"text never ended", Bytes().Word(0).Word(0).Word(kMenuItemEnd).Word(1).Word('a').Take()},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Result<std::shared_ptr<Menu>> menu = ReadMenuTemplate(c.bytes);
-    EXPECT_FALSE(menu.ok());
-  }
-  // Popups nested deeper than any menu needs.
-  Bytes deep;
-  deep.Word(0).Word(0);
-  for (int i = 0; i < 20; ++i) deep.Popup(kMenuItemEnd, u"p");
-  deep.Item(kMenuItemEnd, 1, u"x");
-  EXPECT_FALSE(ReadMenuTemplate(deep.Take()).ok());
-}
-
 TEST_F(MenuBarTest, BarFromTheRecordHasItsButtonsAndDropDowns) {
   for (DWORD size : {DWORD{SHMENUBARINFO_HANDHELD_SIZE}, DWORD{sizeof(SHMENUBARINFO)}}) {
     SCOPED_TRACE(size);
     HWND bar = MakeBar(109, 0, size);
     ASSERT_NE(bar, nullptr);
-    auto model = FindMenuBar(bar);
-    ASSERT_NE(model, nullptr);
-    ASSERT_EQ(SendMessageW(bar, kButtonCount, 0, 0), 3);
-    const char16_t* texts[] = {u"Advanced", u"More printing", u"Logo"};
-    for (size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(model->buttons[i].text, texts[i]);
-      EXPECT_EQ(model->buttons[i].style, 0x18);
-      EXPECT_EQ(model->buttons[i].image, -2);
+    ASSERT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 3);
+    EXPECT_EQ(ButtonTexts(bar), (std::vector<std::u16string>{u"Advanced", u"More printing", u"Logo"}));
+    for (int i = 0; i < 3; ++i) {
+      TBBUTTON button{};
+      ASSERT_TRUE(SendMessageW(bar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button)));
+      EXPECT_EQ(button.fsStyle, 0x18);
+      EXPECT_EQ(button.iBitmap, I_IMAGENONE);
+      EXPECT_EQ(button.iString, i) << "the record's texts are the bar's strings 0, 1, 2";
     }
-    EXPECT_EQ(SendMessageW(bar, kGetState, 40016, 0), 4);
+    EXPECT_EQ(SendMessageW(bar, TB_GETSTATE, 40016, 0), 4);
 
     auto advanced = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, 40016));
     EXPECT_EQ(ItemTexts(advanced), (std::vector<std::u16string>{u"&Reset Printer", u"", u"Change &Baud Rate",
@@ -195,12 +185,11 @@ TEST_F(MenuBarTest, BarFromTheRecordHasItsButtonsAndDropDowns) {
     EXPECT_EQ(ItemTexts(more), std::vector<std::u16string>{u"Test Print"});
     auto logo = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, 1062));
     EXPECT_EQ(ItemTexts(logo), (std::vector<std::u16string>{u"Print Logo", u"Delete Logo"}));
-    ASSERT_NE(LookupMenu(logo), nullptr);
-    EXPECT_EQ(LookupMenu(logo)->items[1].flags & kMenuItemGrayed, kMenuItemGrayed);
+    EXPECT_EQ(GetMenuState(logo, 1, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
     // The submenus of the Advanced popup, found by position as the applet does.
-    auto speed = SubMenuAt(*LookupMenu(advanced), 3);
+    HMENU speed = GetSubMenu(advanced, 3);
     ASSERT_NE(speed, nullptr);
-    EXPECT_EQ(speed->items[0].id, 40030);
+    EXPECT_EQ(GetMenuItemID(speed, 0), 40030u);
     EXPECT_EQ(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, 4242), 0) << "no such button";
     DestroyWindow(bar);
   }
@@ -224,39 +213,38 @@ TEST_F(MenuBarTest, BarSitsAtTheBottomOwnedByItsWindow) {
 
 TEST_F(MenuBarTest, PlaceholderBarLosesItsOneButton) {
   HWND bar = MakeBar(111);
-  ASSERT_EQ(SendMessageW(bar, kButtonCount, 0, 0), 1);
+  ASSERT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 1);
   EXPECT_EQ(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, 1083), 0) << "the button has no popup";
-  EXPECT_EQ(FindMenuBar(bar)->buttons[0].text, u"Temp");
-  EXPECT_TRUE(SendMessageW(bar, kDeleteButton, 0, 0));
-  EXPECT_EQ(SendMessageW(bar, kButtonCount, 0, 0), 0);
-  EXPECT_FALSE(SendMessageW(bar, kDeleteButton, 0, 0));
+  EXPECT_EQ(ButtonTexts(bar), std::vector<std::u16string>{u"Temp"});
+  EXPECT_TRUE(SendMessageW(bar, TB_DELETEBUTTON, 0, 0));
+  EXPECT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 0);
+  EXPECT_FALSE(SendMessageW(bar, TB_DELETEBUTTON, 0, 0));
 }
 
 TEST_F(MenuBarTest, ButtonsAreDisabledAndEnabledByCommand) {
   HWND bar = MakeBar(109);
-  EXPECT_TRUE(SendMessageW(bar, kEnableButton, 1051, FALSE));
-  EXPECT_EQ(SendMessageW(bar, kGetState, 1051, 0), 0);
-  EXPECT_EQ(SendMessageW(bar, kGetState, 40016, 0), 4) << "the others keep their state";
-  EXPECT_TRUE(SendMessageW(bar, kSetState, 1062, 0x40));
-  EXPECT_EQ(SendMessageW(bar, kGetState, 1062, 0), 0x40);
-  EXPECT_TRUE(SendMessageW(bar, kEnableButton, 1051, TRUE));
-  EXPECT_EQ(SendMessageW(bar, kGetState, 1051, 0), 4);
-  EXPECT_FALSE(SendMessageW(bar, kEnableButton, 9999, TRUE));
-  EXPECT_EQ(SendMessageW(bar, kGetState, 9999, 0), -1);
+  EXPECT_TRUE(SendMessageW(bar, TB_ENABLEBUTTON, 1051, FALSE));
+  EXPECT_EQ(SendMessageW(bar, TB_GETSTATE, 1051, 0), 0);
+  EXPECT_EQ(SendMessageW(bar, TB_GETSTATE, 40016, 0), 4) << "the others keep their state";
+  EXPECT_TRUE(SendMessageW(bar, TB_SETSTATE, 1062, 0x40));
+  EXPECT_EQ(SendMessageW(bar, TB_GETSTATE, 1062, 0), 0x40);
+  EXPECT_TRUE(SendMessageW(bar, TB_ENABLEBUTTON, 1051, TRUE));
+  EXPECT_EQ(SendMessageW(bar, TB_GETSTATE, 1051, 0), 4);
+  EXPECT_FALSE(SendMessageW(bar, TB_ENABLEBUTTON, 9999, TRUE));
+  EXPECT_EQ(SendMessageW(bar, TB_GETSTATE, 9999, 0), -1);
 }
 
 TEST_F(MenuBarTest, BarFromAMenuMakesAButtonPerPopup) {
   HWND bar = MakeBar(109, SHCMBF_HMENU);
-  auto model = FindMenuBar(bar);
-  ASSERT_EQ(model->buttons.size(), 3u);
-  EXPECT_EQ(model->buttons[2].text, u"Logo");
-  EXPECT_EQ(model->buttons[2].style, kButtonDropDown | kButtonAutoSize);
-  EXPECT_NE(model->buttons[2].popup, nullptr);
+  EXPECT_EQ(ButtonTexts(bar), (std::vector<std::u16string>{u"Advanced", u"More printing", u"Logo"}));
+  std::vector<commctrl::ToolbarButton> buttons = commctrl::ToolbarButtons(bar);
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[2].style, kButtonDropDown | kButtonAutoSize);
 }
 
 TEST_F(MenuBarTest, EmptyBarNeedsNoResource) {
   HWND bar = MakeBar(4711, SHCMBF_EMPTYBAR);
-  EXPECT_EQ(SendMessageW(bar, kButtonCount, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 0);
   EXPECT_EQ(SendMessageW(bar, SHCMBM_GETMENU, 0, 0), 0);
 }
 
@@ -286,12 +274,66 @@ TEST_F(MenuBarTest, MenusGoWithTheirBar) {
   HWND bar = MakeBar(109);
   auto logo = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, 1062));
   auto whole = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETMENU, 0, 0));
-  ASSERT_NE(LookupMenu(logo), nullptr);
-  ASSERT_NE(LookupMenu(whole), nullptr);
+  ASSERT_TRUE(IsMenu(logo));
+  ASSERT_TRUE(IsMenu(whole));
   DestroyWindow(dialog_);  // takes its owned bar along
   EXPECT_FALSE(IsWindow(bar));
-  EXPECT_EQ(LookupMenu(logo), nullptr);
-  EXPECT_EQ(LookupMenu(whole), nullptr);
+  EXPECT_FALSE(IsMenu(logo));
+  EXPECT_FALSE(IsMenu(whole));
+}
+
+// A dialog fills its bar with toolbar messages, as every dialog adds its Help and Cancel.
+TEST_F(MenuBarTest, DialogsAddButtonsAndStringsThroughToolbarMessages) {
+  HWND bar = MakeBar(111);
+  EXPECT_TRUE(SendMessageW(bar, TB_DELETEBUTTON, 0, 0));
+  SendMessageW(bar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+  LRESULT help = SendMessageW(bar, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(u"Help\0"));
+  LRESULT cancel = SendMessageW(bar, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(u"  X  Cancel\0"));
+  EXPECT_EQ(cancel, help + 1);
+  TBBUTTON buttons[2] = {{11, 32783, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, help},
+                         {I_IMAGENONE, IDCANCEL, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, cancel}};
+  ASSERT_TRUE(SendMessageW(bar, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons)));
+  EXPECT_EQ(ButtonTexts(bar), (std::vector<std::u16string>{u"Help", u"  X  Cancel"}));
+  TBBUTTON first{};
+  ASSERT_TRUE(SendMessageW(bar, TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&first)));
+  EXPECT_EQ(first.iBitmap, 11);
+  EXPECT_EQ(first.idCommand, 32783);
+}
+
+// Commands of the bar reach its owner: a plain button's at once, a drop-down's through the
+// popup it opens above the bar.
+std::vector<WPARAM>& OwnerCommands() {
+  static std::vector<WPARAM> commands;
+  return commands;
+}
+
+LRESULT CALLBACK CommandRecorder(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND) OwnerCommands().push_back(LOWORD(wparam));
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+TEST_F(MenuBarTest, TapsOnButtonsReachTheOwner) {
+  OwnerCommands().clear();
+  SetWindowLongPtrW(dialog_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(CommandRecorder));
+  HWND placeholder = MakeBar(111);
+  RECT place{};
+  ASSERT_TRUE(SendMessageW(placeholder, TB_GETRECT, 1083, reinterpret_cast<LPARAM>(&place)));
+  SendMessageW(placeholder, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(place.left + 2, place.top + 2));
+  SendMessageW(placeholder, WM_LBUTTONUP, 0, MAKELONG(place.left + 2, place.top + 2));
+  EXPECT_EQ(OwnerCommands(), std::vector<WPARAM>{1083});
+  DestroyWindow(placeholder);
+
+  OwnerCommands().clear();
+  HWND bar = MakeBar(109);
+  ASSERT_TRUE(SendMessageW(bar, TB_GETRECT, 1051, reinterpret_cast<LPARAM>(&place)));
+  // The popup's loop takes the keys posted before it opens: the first item, chosen.
+  PostMessageW(dialog_, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(dialog_, WM_KEYDOWN, VK_RETURN, 0);
+  SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(place.left + 2, place.top + 2));
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELONG(place.left + 2, place.top + 2));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(OwnerCommands(), std::vector<WPARAM>{1052});
 }
 
 }  // namespace

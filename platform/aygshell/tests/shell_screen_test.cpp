@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "testing/golden.h"
 #include "aygshell/tests/shell_fixture.h"
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
@@ -13,42 +14,10 @@ namespace {
 
 const fs::path kGoldenDir = CE_AYGSHELL_GOLDEN_DIR;
 
-Result<std::vector<uint8_t>> PixelsOf(const fs::path& file) {
-  HBITMAP bitmap = CE_TRY(LoadPngBitmap(file));
-  DIBSECTION section{};
-  std::vector<uint8_t> pixels;
-  if (GetObjectW(bitmap, sizeof section, &section) == sizeof section && section.dsBm.bmBits) {
-    for (int y = 0; y < std::abs(section.dsBm.bmHeight); ++y) {
-      const auto* row = static_cast<const uint8_t*>(section.dsBm.bmBits) +
-                        static_cast<size_t>(y) * static_cast<size_t>(section.dsBm.bmWidthBytes);
-      pixels.insert(pixels.end(), row, row + section.dsBm.bmWidth * 3);
-    }
-  }
-  DeleteObject(bitmap);
-  return pixels;
-}
-
 void ExpectScreen(const fs::path& scratch, const std::string& name) {
   fs::path written = scratch / (name + ".png");
   ASSERT_TRUE(SaveScreenshot(written).ok());
-  fs::path golden = kGoldenDir / (name + ".png");
-  fs::path failed = kGoldenDir / (name + "-FAILED.png");
-  const char* update = std::getenv("CE_UPDATE_GOLDEN");
-  if (update && std::strcmp(update, "1") == 0) {
-    fs::copy_file(written, golden, fs::copy_options::overwrite_existing);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(golden)) << golden << " is missing: run with CE_UPDATE_GOLDEN=1";
-  auto want = PixelsOf(golden);
-  auto got = PixelsOf(written);
-  ASSERT_TRUE(want.ok() && got.ok());
-  std::error_code ec;
-  if (*want == *got) {
-    fs::remove(failed, ec);
-    return;
-  }
-  fs::copy_file(written, failed, fs::copy_options::overwrite_existing, ec);
-  ADD_FAILURE() << name << " differs from its golden file; see " << failed;
+  ce::testing::ExpectMatchesGolden(written, kGoldenDir, name);
 }
 
 std::vector<BYTE> Words(std::initializer_list<WORD> words) {

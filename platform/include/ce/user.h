@@ -21,6 +21,7 @@
 #include "ce/errors.h"
 #include "ce/user_messages.h"
 #include "ce/user_styles.h"
+#include "ce/sync.h"  // the waits of MsgWaitForMultipleObjectsEx
 #include "ce/user_paint.h"
 #include "ce/user_clipboard.h"
 #include "ce/user_hotkey.h"

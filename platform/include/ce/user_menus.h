@@ -98,6 +98,7 @@ extern "C" {
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU hMenu);
+BOOL IsMenu(HMENU hMenu);
 HMENU LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName);
 HMENU LoadMenuIndirectW(const void* lpMenuTemplate);
 BOOL AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);

@@ -219,18 +219,6 @@
 #define MWMO_ALERTABLE 0x0002
 #define MWMO_INPUTAVAILABLE 0x0004
 
-#ifndef INFINITE
-#define INFINITE 0xFFFFFFFF
-#endif
-#ifndef WAIT_OBJECT_0
-#define WAIT_OBJECT_0 0x00000000L
-#endif
-#ifndef WAIT_ABANDONED
-#define WAIT_ABANDONED 0x00000080L
-#endif
-#ifndef WAIT_FAILED
-#define WAIT_FAILED 0xFFFFFFFF
-#endif
 
 // Message boxes
 #define MB_OK 0x00000000L

@@ -14,7 +14,7 @@
 namespace ce::rc {
 namespace {
 
-INT_PTR CALLBACK KeepOpen(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+BOOL CALLBACK KeepOpen(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 class ResourceBuildersTest : public ::testing::Test {
  protected:
@@ -42,10 +42,10 @@ TEST_F(ResourceBuildersTest, DialogControlsKeepClassTextIdAndPlace) {
   HWND combo = GetDlgItem(dialog, 1013);
   ASSERT_NE(combo, nullptr);
   GetClassNameW(combo, text, 64);
-  EXPECT_EQ(std::u16string(text), u"combobox");
+  EXPECT_EQ(std::u16string(text), u"COMBOBOX");
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(combo, GWL_STYLE)) & 0x00210143u, 0x00210143u);
 
-  // 6 x 13 base units: x 4 -> 6 px, y 25 -> 40 px, width 152 -> 228 px.
+  // 6 x 13 base units, rounded: x 4 -> 6 px, y 25 -> 41 px, width 152 -> 228 px.
   HWND check = GetDlgItem(dialog, 1015);
   ASSERT_NE(check, nullptr);
   RECT rect;
@@ -53,7 +53,7 @@ TEST_F(ResourceBuildersTest, DialogControlsKeepClassTextIdAndPlace) {
   POINT origin{0, 0};
   ClientToScreen(dialog, &origin);
   EXPECT_EQ(rect.left - origin.x, 6);
-  EXPECT_EQ(rect.top - origin.y, 40);
+  EXPECT_EQ(rect.top - origin.y, 41);
   EXPECT_EQ(rect.right - rect.left, 228);
   GetDlgItemTextW(dialog, 1015, text, 64);
   EXPECT_EQ(std::u16string(text), u"Print only text");

@@ -169,15 +169,14 @@ TEST_F(TrackTest, KeysChooseSkippingGrayedItems) {
   EXPECT_EQ(FindWindowW(u"MENUPOPUP", nullptr), nullptr) << "the popup is gone";
 }
 
-// Its expected sequence predates painting: the repaint under the closed popup now adds
-// paint messages to the parent. To be rewritten to ignore paint messages.
-TEST_F(TrackTest, DISABLED_ATapOnAnItemOrOutside) {
+TEST_F(TrackTest, ATapOnAnItemOrOutside) {
   // The parent's client area starts at y = 26; the popup ends on the bar at y = 294.
   // Items are laid out from the top of the popup; the last item ("Exit") lies just above it.
   PostMessageW(parent_, WM_LBUTTONDOWN, 1, MAKELONG(20, 294 - 26 - 5));
   PostMessageW(parent_, WM_LBUTTONUP, 0, MAKELONG(20, 294 - 26 - 5));
-  MessageLog::Current().Watch(parent_, kParent);
-  MessageLog::Current().Ignore(WM_PAINT);
+  // The parent repaints where the popup was: only what the menu tells it counts here.
+  WatchParent();
+  MessageLog::Current().Ignore(WM_ERASEBKGND);
   EXPECT_TRUE(Open(0));
   PumpWaiting();
   MessageLog::Current().Expect("chosen", {{WM_INITMENUPOPUP, kSent | kParent | kWparam, reinterpret_cast<WPARAM>(other_), 0},

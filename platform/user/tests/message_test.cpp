@@ -2,6 +2,8 @@
 // messages, character translation.
 #include <thread>
 
+#include "ce/files.h"
+#include "ce/process.h"
 #include "user/tests/user_fixture.h"
 
 namespace ce::user::testing {
@@ -113,9 +115,35 @@ TEST_F(MessageTest, WaitEndsOnMessagesFromAnyThreadAndTimesOut) {
   poster.join();
   // A posted message does not end a wait for keys only.
   EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_KEY, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-  HANDLE bogus = reinterpret_cast<HANDLE>(0x41);
+  HANDLE bogus = reinterpret_cast<HANDLE>(0x7654321);
   EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, &bogus, 0, QS_ALLINPUT, 0), static_cast<DWORD>(WAIT_FAILED));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(MessageTest, WaitEndsOnKernelObjectsLowestIndexFirst) {
+  MakeWindow();
+  PumpWaiting();
+  HANDLE events[2] = {CreateEventW(nullptr, FALSE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  // The caller's own thread is never signalled: the wait lasts its time.
+  HANDLE own_thread = GetCurrentThread();
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, &own_thread, 20, QS_ALLINPUT, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(2, events, 0, QS_ALLINPUT, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  SetEvent(events[1]);
+  SetEvent(events[0]);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(2, events, 0, QS_ALLINPUT, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  // The auto-reset event was taken, the manual-reset one stays set.
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(2, events, 0, QS_ALLINPUT, 0), static_cast<DWORD>(WAIT_OBJECT_0 + 1));
+  ResetEvent(events[1]);
+
+  std::thread setter([&] { SetEvent(events[0]); });
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(2, events, 5000, QS_ALLINPUT, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  setter.join();
+
+  // Input with no object signalled answers with the count.
+  PostThreadMessageW(MessageQueue::Instance().ThreadId(), WM_APP, 0, 0);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(2, events, 5000, QS_ALLINPUT, 0), static_cast<DWORD>(WAIT_OBJECT_0 + 2));
+  for (HANDLE event : events) CloseHandle(event);
 }
 
 TEST_F(MessageTest, SendFromAnotherThreadRunsOnTheWindowsThread) {

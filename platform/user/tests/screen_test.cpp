@@ -6,6 +6,8 @@
 
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
+#include "testing/golden.h"
+#include "user/tests/dialog_template_builder.h"
 #include "testing/test_device.h"
 #include "user/tests/user_fixture.h"
 
@@ -36,27 +38,8 @@ Result<Pixels> ReadPng(const fs::path& file) {
   return pixels;
 }
 
-// Compares a picture just written with its golden file.
 void ExpectGolden(const fs::path& written, const std::string& name) {
-  fs::path golden = kGoldenDir / (name + ".png");
-  fs::path failed = kGoldenDir / (name + "-FAILED.png");
-  const char* update = std::getenv("CE_UPDATE_GOLDEN");
-  if (update && std::strcmp(update, "1") == 0) {
-    fs::copy_file(written, golden, fs::copy_options::overwrite_existing);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(golden)) << golden << " is missing: run with CE_UPDATE_GOLDEN=1";
-  auto want = ReadPng(golden);
-  auto got = ReadPng(written);
-  ASSERT_TRUE(want && got);
-  bool same = want->width == got->width && want->height == got->height && want->rgb == got->rgb;
-  std::error_code ec;
-  if (same) {
-    fs::remove(failed, ec);
-    return;
-  }
-  fs::copy_file(written, failed, fs::copy_options::overwrite_existing, ec);
-  ADD_FAILURE() << name << " differs from its golden file; see " << failed;
+  ce::testing::ExpectMatchesGolden(written, kGoldenDir, name);
 }
 
 struct TextWindow {
@@ -150,6 +133,59 @@ TEST_F(ScreenTest, DialogLookIsWhiteWithBlackTahomaText) {
   fs::path shot = scratch_ / "white_text.png";
   ASSERT_TRUE(SaveScreenshot(shot));
   ExpectGolden(shot, "white_text");
+}
+
+BOOL CALLBACK FillControls(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return FALSE;
+  CheckDlgButton(dialog, 13, BST_CHECKED);
+  CheckRadioButton(dialog, 14, 15, 15);
+  SetDlgItemTextW(dialog, 21, u"First line\r\nSecond line\r\nThird line\r\nFourth line\r\nFifth");
+  HWND combo = GetDlgItem(dialog, 30);
+  for (const char16_t* text : {u"COM1: 9600", u"VIRTUAL:", u"NET:printer:9100"})
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  HWND list = GetDlgItem(dialog, 31);
+  for (const char16_t* text : {u"receipt.txt", u"page.htm", u"logo.bmp", u"notes.txt", u"card.txt", u"more.txt"})
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  SendMessageW(list, LB_SETCURSEL, 2, 0);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 100, 20, 40, 0};
+  SetScrollInfo(GetDlgItem(dialog, 32), SB_CTL, &info, TRUE);
+  return TRUE;
+}
+
+// Every kind of standard control in one dialog, as the flat handheld look draws them.
+TEST_F(ScreenTest, EveryControlKind) {
+  const WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83, kScrollBar = 0x84, kCombo = 0x85;
+  TemplateBuilder dialog(WS_POPUP | WS_VISIBLE, 160, 165, u"Controls");
+  dialog.Item(kStatic, 1, SS_LEFT, u"Left label", 4, 2, 70, 8)
+      .Item(kStatic, 2, SS_CENTER, u"Centred", 80, 2, 76, 8)
+      .Item(kButton, 10, BS_PUSHBUTTON | WS_TABSTOP, u"Push", 4, 12, 48, 14)
+      .Item(kButton, 11, BS_DEFPUSHBUTTON | WS_TABSTOP, u"Default", 56, 12, 48, 14)
+      .Item(kButton, 12, BS_PUSHBUTTON | WS_DISABLED, u"Disabled", 108, 12, 48, 14)
+      .Item(kButton, 40, BS_GROUPBOX, u"Group", 4, 28, 152, 36)
+      .Item(kButton, 13, BS_AUTOCHECKBOX | WS_TABSTOP, u"Checked box", 8, 38, 70, 10)
+      .Item(kButton, 16, BS_AUTOCHECKBOX, u"Plain box", 80, 38, 70, 10)
+      .Item(kButton, 14, BS_AUTORADIOBUTTON | WS_GROUP, u"Radio one", 8, 50, 70, 10)
+      .Item(kButton, 15, BS_AUTORADIOBUTTON, u"Radio two", 80, 50, 70, 10)
+      .Item(kEdit, 20, WS_BORDER | ES_LEFT, u"Single line", 4, 68, 74, 12)
+      .Item(kEdit, 22, WS_BORDER | ES_RIGHT | ES_NUMBER, u"384", 82, 68, 74, 12)
+      .Item(kEdit, 21, WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, u"", 4, 84, 74, 36)
+      .Item(kCombo, 30, CBS_DROPDOWNLIST | WS_VSCROLL, u"", 82, 84, 74, 60)
+      .Item(kListBox, 31, WS_BORDER | WS_VSCROLL | LBS_NOTIFY, u"", 82, 100, 74, 36)
+      .Item(kScrollBar, 32, SBS_HORZ, u"", 4, 124, 74, 10)
+      .Item(kStatic, 3, SS_RIGHT, u"Right label", 4, 150, 152, 8);
+  HWND hwnd = CreateDialogIndirectParamW(nullptr, dialog.Build(), nullptr, FillControls, 0);
+  ASSERT_NE(hwnd, nullptr) << GetLastError();
+  RECT outer;
+  GetWindowRect(hwnd, &outer);
+  EXPECT_EQ(outer.right - outer.left, 240) << "160 dialog units across";
+  EXPECT_EQ(outer.bottom - outer.top, 268) << "165 dialog units down";
+  SetWindowPos(hwnd, nullptr, 0, 26, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // below the taskbar
+  PaintWaitingWindows();
+  fs::path shot = scratch_ / "every_control.png";
+  ASSERT_TRUE(SaveScreenshot(shot));
+  ExpectGolden(shot, "every_control");
+  DestroyWindow(hwnd);
 }
 
 TEST_F(ScreenTest, HidingAWindowShowsWhatWasBelow) {

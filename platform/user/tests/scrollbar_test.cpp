@@ -1,5 +1,6 @@
 // Scroll bars: ranges, pages and positions kept in range, a window's bar coming and going
 // with its range, the SCROLLBAR control, and the stylus on a bar giving WM_VSCROLL codes.
+#include "ce/user_input.h"
 #include "user/scrollbar.h"
 #include "user/tests/controls_fixture.h"
 
@@ -96,6 +97,16 @@ TEST_F(ScrollBarTest, StylusOnAWindowsBar) {
                        {WM_VSCROLL, kSent | kWparam, SB_ENDSCROLL, 0}});
   EXPECT_FALSE(RouteStylusToWindowScrollBar(view, WM_LBUTTONDOWN, {outer.left + 5, outer.top + 5}))
       << "the client area is not the bar";
+
+  // The stylus of the screen takes the same way: a tap on the bar scrolls and reaches the
+  // window as nothing else.
+  for (UINT message : {WM_MOUSEACTIVATE, WM_ACTIVATE, WM_NCACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_ERASEBKGND})
+    log.Ignore(message);
+  InjectStylus(StylusAction::Down, {bar_x, outer.bottom - 3});
+  InjectStylus(StylusAction::Up, {bar_x, outer.bottom - 3});
+  PumpWaiting();
+  log.Expect("tap on the screen", {{WM_VSCROLL, kSent | kWparam, SB_LINEDOWN, 0},
+                                   {WM_VSCROLL, kSent | kWparam, SB_ENDSCROLL, 0}});
 }
 
 TEST_F(ScrollBarTest, TheScrollBarControlTellsItsParent) {
