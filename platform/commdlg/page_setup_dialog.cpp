@@ -49,7 +49,7 @@ std::vector<BYTE> PageSetupDialog::Template(MarginUnits units) {
   const char16_t* margins = units == MarginUnits::HundredthsOfMillimetres ? u"Margins (mm)" : u"Margins (inches)";
   rc::DialogTemplate t(ids::kPageSetupCaption, 160, 165);
   t.Label(u"Printer:", {4, 7, 34, 10})
-      .ComboBox(ids::kPageSetupPrinter, {40, 4, 116, 80}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP)
+      .ComboBox(ids::kPageSetupPrinter, {40, 4, 116, 80}, CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP)
       .GroupBox(u"Orientation", {4, 22, 152, 30})
       .RadioButton(ids::kPageSetupPortrait, u"Portrait", {12, 35, 64, 12}, WS_GROUP | WS_TABSTOP)
       .RadioButton(ids::kPageSetupLandscape, u"Landscape", {84, 35, 64, 12})
