@@ -37,10 +37,15 @@ HWND TopLevelOf(HWND window) {
 int CommonDialog::Run(HWND owner, const std::vector<BYTE>& dialog_template) {
   HWND top = owner && IsWindow(owner) ? TopLevelOf(owner) : nullptr;
   bool owner_was_enabled = top && IsWindowEnabled(top);
+  // The navigation bar shows the dialog's title while it is open, and the owner's again after.
+  HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
+  std::u16string title(256, u'\0');
+  title.resize(taskbar ? static_cast<size_t>(std::max(GetWindowTextW(taskbar, title.data(), 256), 0)) : 0);
   int result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(dialog_template.data()), owner,
                                        &CommonDialog::Procedure, reinterpret_cast<LPARAM>(this));
   // A dialog destroyed under its own loop does not give its owner back.
   if (owner_was_enabled && IsWindow(top) && !IsWindowEnabled(top)) EnableWindow(top, TRUE);
+  if (taskbar && IsWindow(taskbar)) SetWindowTextW(taskbar, title.c_str());
   auto& open = OpenDialogs();
   open.erase(std::remove_if(open.begin(), open.end(), [this](const auto& entry) { return entry.second == this; }),
              open.end());

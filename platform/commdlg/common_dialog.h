@@ -11,16 +11,12 @@ namespace ce::commdlg {
 
 using HookProc = UINT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
-// How a run ended besides IDOK and IDCANCEL: the dialog found it cannot give its result.
-inline constexpr int kEndedWithError = 0x7001;
-
 class CommonDialog {
  public:
   CommonDialog(const CommonDialog&) = delete;
   CommonDialog& operator=(const CommonDialog&) = delete;
 
-  // Runs the dialog modally over `owner`: IDOK, IDCANCEL, kEndedWithError, or -1 when it
-  // could not be made. A dialog destroyed under its loop (a hook that lets WM_CLOSE destroy
+  // Runs the dialog modally over `owner`: IDOK, IDCANCEL, or -1 when it could not be made. A dialog destroyed under its loop (a hook that lets WM_CLOSE destroy
   // it) counts as cancelled.
   int Run(HWND owner, const std::vector<BYTE>& dialog_template);
 

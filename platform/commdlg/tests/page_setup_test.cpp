@@ -336,6 +336,9 @@ TEST_F(PageSetupTest, AHookThatPassesEverythingOnStillConfirmsCancelsAndCloses) 
   RegisterClassW(&wc);
   HWND owner = CreateWindowExW(0, u"Owner", u"Owner", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr,
                                nullptr, nullptr);
+  SHINITDLGINFO init{SHIDIM_FLAGS, owner, SHIDIF_SIZEDLGFULLSCREEN};
+  ASSERT_TRUE(SHInitDialog(&init));
+  HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
   struct Case {
     const char* name;
     std::function<void(Script&)> act;
@@ -356,7 +359,10 @@ TEST_F(PageSetupTest, AHookThatPassesEverythingOnStillConfirmsCancelsAndCloses) 
     record.hwndOwner = owner;
     record.lpfnPageSetupHook = ApplicationHook;
     Script script;
-    script.Do("marked", [] {
+    script.Do("marked", [taskbar] {
+      WCHAR title[32] = {};
+      GetWindowTextW(taskbar, title, 32);
+      EXPECT_EQ(std::u16string(title), u"Page Setup");
       EXPECT_TRUE(GetWindowLongW(automation::FindPageSetupDialog(), GWL_EXSTYLE) & 0x40000000);
       return Ok();
     });
@@ -364,6 +370,9 @@ TEST_F(PageSetupTest, AHookThatPassesEverythingOnStillConfirmsCancelsAndCloses) 
     EXPECT_EQ(RunScripted(script, [&] { return PageSetupDlgW(&record); }), c.result);
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is given back";
+    WCHAR title[32] = {};
+    GetWindowTextW(taskbar, title, 32);
+    EXPECT_EQ(std::u16string(title), u"Owner") << "the navigation bar names the owner again";
     EXPECT_EQ(automation::FindPageSetupDialog(), nullptr);
     if (c.result) {
       EXPECT_TRUE(record.Flags & PSD_SELECTION);
