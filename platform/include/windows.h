@@ -17,3 +17,4 @@
 #include "ce/commctrl.h"
 #include "ce/shellapi.h"
 #include "ce/aygshell.h"
+#include "ce/commdlg.h"
