@@ -21,7 +21,7 @@ namespace vostrel {
 // than two bytes per character (UTF-8, GB18030, the ISO-2022 pages) are not cut short.
 // COM must have been started on the calling thread for step 1 (the application does it at
 // start); without it the service counts as absent. A text of more than 16M characters
-// gives nothing.
+// gives nothing; an empty one gives the zero byte of step 3.
 std::vector<BYTE> ConvertForPrinter(std::u16string_view text, UINT code_page);
 
 }  // namespace vostrel
