@@ -12,6 +12,13 @@ constexpr COLORREF kNoTransparentColour = 0xFFFFFFFF;
 
 }  // namespace
 
+HDC OpenJobPrinter(HWND owner, HWND command_bar, BYTE* selection, BYTE* portrait, DWORD flags, RECT* margins) {
+  BYTE cancelled = 0;
+  HDC dc = OpenPrinterDC(owner, command_bar, &cancelled, selection, portrait, flags, margins);
+  if (!dc && !cancelled) ShowPrintMessage(owner, IDS_NO_PRINTER);
+  return dc;
+}
+
 PrintJob::PrintJob(HWND owner, HWND command_bar, HDC dc, UINT first_busy_text) : owner_(owner), dc_(dc) {
   kit::BeginBusy(busy_, PrintTextsModule(), kit::GetMainWindow(), owner, first_busy_text, command_bar,
                  kit::InputPanelButton::Restore);

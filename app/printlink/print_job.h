@@ -22,6 +22,10 @@
 
 namespace vostrel {
 
+// The job's printer: OpenPrinterDC, and "Can not connect to a valid printer!" when no DC was
+// made unless the user cancelled the page setup. Null: the job stops.
+HDC OpenJobPrinter(HWND owner, HWND command_bar, BYTE* selection, BYTE* portrait, DWORD flags, RECT* margins);
+
 class PrintJob {
  public:
   // Starts the busy indicator on `owner` with `first_busy_text` (114 "Sending…", 117
