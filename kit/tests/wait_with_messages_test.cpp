@@ -6,13 +6,13 @@ namespace {
 
 struct Counter {
   static inline int messages = 0;
-  static inline DWORD post_more_until = 0;
+  static inline int post_more = 0;
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_APP) {
       ++messages;
-      // Keeps the queue busy for a while, as a repainting bar does.
-      if (GetTickCount() < post_more_until) {
-        Sleep(5);
+      // Posts the next one from inside the wait, as a repainting bar does.
+      if (post_more > 0) {
+        --post_more;
         PostMessageW(hwnd, WM_APP, 0, 0);
       }
       return 0;
@@ -30,7 +30,7 @@ class WaitTest : public BusyTest {
     wc.lpszClassName = u"Counter";
     RegisterClassW(&wc);
     Counter::messages = 0;
-    Counter::post_more_until = 0;
+    Counter::post_more = 0;
     window_ = CreateWindowExW(0, u"Counter", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
   bool QuitWaiting() {
@@ -50,10 +50,10 @@ TEST_F(WaitTest, WithoutHandlesMessagesAreDispatchedUntilTheTimeRunsOut) {
 }
 
 TEST_F(WaitTest, MessagesKeepFlowingUntilTheEndTime) {
-  Counter::post_more_until = GetTickCount() + 30;
+  Counter::post_more = 9;
   PostMessageW(window_, WM_APP, 0, 0);
-  EXPECT_EQ(WaitWithMessages(60, nullptr, 0), kWaitTimeRanOut);
-  EXPECT_GE(Counter::messages, 5);
+  EXPECT_EQ(WaitWithMessages(100, nullptr, 0), kWaitTimeRanOut);
+  EXPECT_EQ(Counter::messages, 10) << "messages posted during the wait are dispatched too";
 }
 
 TEST_F(WaitTest, AZeroWaitDispatchesWhatIsWaiting) {
