@@ -5,4 +5,7 @@
 
 namespace vostrel::res {
 
+// The progress dialog 134 and the strings 111-127 and 133 of the printer link.
+void AddPrintLinkResources(ce::ResourceTable& table);
+
 }  // namespace vostrel::res

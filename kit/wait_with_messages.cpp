@@ -1,0 +1,55 @@
+#include "kit/busy.h"
+
+#include "ce/system.h"
+
+namespace kit {
+namespace {
+
+constexpr DWORD kAnyInput = 0x7F;  // keys, mouse, posted, timer, paint, sent messages
+
+// On the wrapping tick counter: whether `end` lies behind now, and how long until it does.
+bool Past(DWORD end) { return static_cast<int32_t>(GetTickCount() - end) > 0; }
+DWORD Remaining(DWORD end) {
+  auto left = static_cast<int32_t>(end - GetTickCount());
+  return left > 0 ? static_cast<DWORD>(left) : 0;
+}
+
+bool AnySignalled(const HANDLE* handles, DWORD count) {
+  if (count == 0) return false;
+  DWORD result = WaitForMultipleObjects(count, handles, FALSE, 0);
+  return result != WAIT_TIMEOUT;  // signalled, or a handle that cannot be waited on
+}
+
+}  // namespace
+
+int WaitWithMessages(DWORD milliseconds, const HANDLE* handles, DWORD count) {
+  // The handheld's code waited on a made-up handle (0x41) when it had none; a made-up handle
+  // is no object, so such a wait fails at once instead of letting messages through. Without
+  // handles the wait is on messages alone.
+  if (!handles) count = 0;
+  const DWORD end = GetTickCount() + milliseconds;
+  while (!Past(end)) {
+    if (AnySignalled(handles, count)) return kWaitEnded;
+    DWORD result = MsgWaitForMultipleObjectsEx(count, count ? handles : nullptr, Remaining(end), kAnyInput, 0);
+    if (result == WAIT_TIMEOUT) return kWaitTimeRanOut;
+    if (result != WAIT_OBJECT_0 + count) return kWaitEnded;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        // Swallowing the quit here would keep the program's own loop running forever.
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return kWaitEnded;
+      }
+      if (msg.hwnd && IsWindow(msg.hwnd)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      } else {
+        Sleep(0);
+      }
+      if (Past(end)) break;
+    }
+  }
+  return kWaitTimeRanOut;
+}
+
+}  // namespace kit
