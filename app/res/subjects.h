@@ -5,4 +5,7 @@
 
 namespace vostrel::res {
 
+// The main dialog, its menu, menu bar, icon and the strings of every dialog's menu bar.
+void AddMainDialogResources(ce::ResourceTable& table);
+
 }  // namespace vostrel::res

@@ -7,6 +7,7 @@ namespace vostrel::res {
 ce::ResourceTable MakeVostrelResources() {
   ce::ResourceTable table;
   // Subjects add themselves here as they arrive.
+  AddMainDialogResources(table);
   return table;
 }
 
