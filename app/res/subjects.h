@@ -7,5 +7,7 @@ namespace vostrel::res {
 
 // The progress dialog 134 and the strings 111-127 and 133 of the printer link.
 void AddPrintLinkResources(ce::ResourceTable& table);
+// The main dialog, its menu, menu bar, icon and the strings of every dialog's menu bar.
+void AddMainDialogResources(ce::ResourceTable& table);
 
 }  // namespace vostrel::res

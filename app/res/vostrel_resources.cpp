@@ -8,6 +8,7 @@ ce::ResourceTable MakeVostrelResources() {
   ce::ResourceTable table;
   // Subjects add themselves here as they arrive.
   AddPrintLinkResources(table);
+  AddMainDialogResources(table);
   return table;
 }
 

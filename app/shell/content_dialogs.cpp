@@ -1,0 +1,23 @@
+// Until their dialogs exist, picking content or choosing these commands shows nothing: the
+// main dialog carries on as if the dialog had been closed at once.
+#include "app/shell/content_dialogs.h"
+
+namespace vostrel {
+
+void RunWordPrintDialog(const std::u16string&, ce::fw::Dialog*, int) {}
+void RunHtmlPrintDialog(const std::u16string&, ce::fw::Dialog*, int) {}
+void RunTextPrintDialog(const std::u16string&, ce::fw::Dialog*) {}
+void RunPicturePrintDialog(const std::u16string&, ce::fw::Dialog*) {}
+
+void RunTextFormatDialog(ce::fw::Dialog*) {}
+void RunScreenCaptureSettings(ce::fw::Dialog*, int&) {}
+void RunBarcodeDialog(ce::fw::Dialog*) {}
+void RunCardReaderDialog(ce::fw::Dialog*) {}
+void RunPrinterProperties(ce::fw::Dialog*) {}
+
+void AddNotificationIcon(ce::fw::Dialog*) {}
+void RemoveNotificationIcon(ce::fw::Dialog*) {}
+bool AutoStartShortcutExists() { return false; }
+void ToggleAutoStart(ce::fw::Dialog*) {}
+
+}  // namespace vostrel

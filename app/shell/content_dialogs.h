@@ -1,0 +1,31 @@
+// The dialogs the main dialog opens, one function per kind of content or command. Each runs
+// its dialog modally over the main dialog and returns when it closes. Those whose dialogs are
+// not built yet return at once, showing nothing.
+#pragma once
+
+#include <string>
+
+#include "framework/dialog.h"
+
+namespace vostrel {
+
+// The file pickers' dialogs, given the picked entry's text.
+void RunWordPrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog, int doc_as_text);
+void RunHtmlPrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog, int html_as_text);
+void RunTextPrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog);
+void RunPicturePrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog);
+
+// The "Other" menu's commands.
+void RunTextFormatDialog(ce::fw::Dialog* main_dialog);
+void RunScreenCaptureSettings(ce::fw::Dialog* main_dialog, int& hot_key);
+void RunBarcodeDialog(ce::fw::Dialog* main_dialog);
+void RunCardReaderDialog(ce::fw::Dialog* main_dialog);
+void RunPrinterProperties(ce::fw::Dialog* main_dialog);
+
+// The notification icon and the auto-start shortcut.
+void AddNotificationIcon(ce::fw::Dialog* main_dialog);
+void RemoveNotificationIcon(ce::fw::Dialog* main_dialog);
+bool AutoStartShortcutExists();
+void ToggleAutoStart(ce::fw::Dialog* main_dialog);
+
+}  // namespace vostrel

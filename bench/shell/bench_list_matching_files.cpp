@@ -1,0 +1,84 @@
+// The file pickers' search over the whole object store: a device of 100,000 files in 1,000
+// folders (a tenth of them ".txt", some empty, some in hidden folders), searched the way the
+// text picker's drop-down does, against `find` over the same folder tree in the same run.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/shell/file_pickers.h"
+#include "ce/user.h"
+#include "kernel/device.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFolders = 1000;
+constexpr int kFilesPerFolder = 100;
+constexpr const char* kExtensions[] = {".txt", ".TXT", ".htm", ".png", ".doc", ".jpg", ".dat", ".log", ".bin", ".csv"};
+
+void MakeTree(const fs::path& root) {
+  for (int f = 0; f < kFolders; ++f) {
+    // Folders nest four deep in places, and every fiftieth is hidden.
+    fs::path folder = root / "Store" / ("group" + std::to_string(f % 20)) / ("folder" + std::to_string(f));
+    if (f % 3 == 0) folder /= "sub/deeper";
+    if (f % 50 == 0) folder = root / "Store" / (".hidden" + std::to_string(f));
+    fs::create_directories(folder);
+    for (int i = 0; i < kFilesPerFolder; ++i) {
+      std::ofstream out(folder / ("file" + std::to_string(i) + kExtensions[i % 10]), std::ios::binary);
+      if (i % 37 != 0) out << "x";  // some files are empty
+    }
+  }
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main() {
+  char pattern[] = "/tmp/bench_list_matching_files.XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  fs::path base = pattern;
+  ce::DeviceOptions options;
+  options.root = base / "device";
+  options.no_documents = true;
+  if (!ce::Device::Open(options).ok()) return 1;
+  // The first start's own files are few; the store is the generated tree.
+  MakeTree(options.root);
+
+  HWND holder = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | 0x0143 | WS_VSCROLL, 0, 0, 200, 100, holder, nullptr,
+                              nullptr, nullptr);
+  const vostrel::FilePicker& picker = vostrel::PickerFor(vostrel::FileKind::Text);
+
+  Clock::time_point start = Clock::now();
+  vostrel::ListMatchingFiles(list, u"", picker.extensions, picker.prefix);
+  double search = Seconds(Clock::now() - start);
+  long entries = static_cast<long>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+
+  std::string command = "find '" + options.root.string() +
+                        "' -name '.*' -prune -o -type f -iname '*.txt' -size +0 -print | wc -l";
+  start = Clock::now();
+  long found = -1;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    if (std::fscanf(pipe, "%ld", &found) != 1) found = -1;
+    pclose(pipe);
+  }
+  double find_time = Seconds(Clock::now() - start);
+
+  std::printf("%d files in %d folders\n", kFolders * kFilesPerFolder, kFolders);
+  std::printf("ListMatchingFiles (text picker): %8.3f s, %ld entries\n", search, entries);
+  std::printf("find over the same tree:         %8.3f s, %ld files\n", find_time, found);
+  std::printf("ratio: %.1f x\n", find_time > 0 ? search / find_time : 0.0);
+
+  DestroyWindow(holder);
+  ce::Device::Close();
+  std::error_code ec;
+  fs::remove_all(base, ec);
+  return entries == found ? 0 : 1;
+}
