@@ -1,5 +1,6 @@
 #include "kit/busy.h"
 
+#include "ce/process.h"
 #include "ce/system.h"
 
 namespace kit {
@@ -14,23 +15,19 @@ DWORD Remaining(DWORD end) {
   return left > 0 ? static_cast<DWORD>(left) : 0;
 }
 
-bool AnySignalled(const HANDLE* handles, DWORD count) {
-  if (count == 0) return false;
-  DWORD result = WaitForMultipleObjects(count, handles, FALSE, 0);
-  return result != WAIT_TIMEOUT;  // signalled, or a handle that cannot be waited on
-}
-
 }  // namespace
 
 int WaitWithMessages(DWORD milliseconds, const HANDLE* handles, DWORD count) {
-  // The handheld's code waited on a made-up handle (0x41) when it had none; a made-up handle
-  // is no object, so such a wait fails at once instead of letting messages through. Without
-  // handles the wait is on messages alone.
-  if (!handles) count = 0;
+  // Without handles of its own the wait runs on the caller's own thread (pseudo-handle 0x41),
+  // which is never signalled: only messages and the time end it.
+  const HANDLE own_thread = GetCurrentThread();
+  if (!handles || count == 0) {
+    handles = &own_thread;
+    count = 1;
+  }
   const DWORD end = GetTickCount() + milliseconds;
   while (!Past(end)) {
-    if (AnySignalled(handles, count)) return kWaitEnded;
-    DWORD result = MsgWaitForMultipleObjectsEx(count, count ? handles : nullptr, Remaining(end), kAnyInput, 0);
+    DWORD result = MsgWaitForMultipleObjectsEx(count, handles, Remaining(end), kAnyInput, 0);
     if (result == WAIT_TIMEOUT) return kWaitTimeRanOut;
     if (result != WAIT_OBJECT_0 + count) return kWaitEnded;
     MSG msg;

@@ -92,8 +92,15 @@ TEST_F(WaitTest, ASignalledHandleEndsTheWait) {
 }
 
 TEST_F(WaitTest, AHandleThatIsNoObjectFailsTheWait) {
-  HANDLE made_up = reinterpret_cast<HANDLE>(0x41);
+  HANDLE made_up = reinterpret_cast<HANDLE>(0x7654321);
   EXPECT_EQ(WaitWithMessages(5000, &made_up, 1), kWaitEnded);
+}
+
+// The placeholder the handheld's callers pass when they have no handle is the caller's own
+// thread: never signalled, so the wait lasts its time.
+TEST_F(WaitTest, ThePlaceholderHandleWaitsTheWholeTime) {
+  HANDLE placeholder = reinterpret_cast<HANDLE>(0x41);
+  EXPECT_EQ(WaitWithMessages(20, &placeholder, 1), kWaitTimeRanOut);
 }
 
 }  // namespace
