@@ -4,6 +4,8 @@
 
 namespace vostrel {
 
+std::span<const CodePageTableEntry> CodePageTable(UINT code_page) { return ce::mlang::BestFitTable(code_page); }
+
 const CodePageTableEntry* FindTableEntry(std::span<const CodePageTableEntry> table,
                                          char16_t character) {
   auto found = std::lower_bound(table.begin(), table.end(), character,
