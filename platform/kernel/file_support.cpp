@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -105,6 +107,29 @@ FileTimes TimesOf(int dirfd, const char* path, const struct stat& info) {
     times.creation = ToFileTime(birth);
   }
   return times;
+}
+
+bool StatusAt(int dirfd, const char* name, Links links, HostFileStatus* status) {
+  struct statx x;
+  int flags = links == Links::kLeave ? AT_SYMLINK_NOFOLLOW : 0;
+  if (statx(dirfd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0) return false;
+  struct stat& info = status->info;
+  info = {};
+  info.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+  info.st_ino = x.stx_ino;
+  info.st_mode = x.stx_mode;
+  info.st_nlink = x.stx_nlink;
+  info.st_uid = x.stx_uid;
+  info.st_gid = x.stx_gid;
+  info.st_size = static_cast<off_t>(x.stx_size);
+  info.st_atim = {static_cast<time_t>(x.stx_atime.tv_sec), static_cast<long>(x.stx_atime.tv_nsec)};
+  info.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), static_cast<long>(x.stx_mtime.tv_nsec)};
+  info.st_ctim = {static_cast<time_t>(x.stx_ctime.tv_sec), static_cast<long>(x.stx_ctime.tv_nsec)};
+  status->times = {ToFileTime(info.st_mtim), ToFileTime(info.st_atim), ToFileTime(info.st_mtim)};
+  if (x.stx_mask & STATX_BTIME)
+    status->times.creation =
+        ToFileTime({static_cast<time_t>(x.stx_btime.tv_sec), static_cast<long>(x.stx_btime.tv_nsec)});
+  return true;
 }
 
 DWORD AttributesOf(const struct stat& info, std::string_view name, bool below_read_only_link) {

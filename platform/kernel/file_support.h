@@ -64,6 +64,15 @@ struct FileTimes {
 // change of the file's contents.
 FileTimes TimesOf(int dirfd, const char* path, const struct stat& info);
 
+// A file's status and times from one look at it (statx), as a directory walk wants them:
+// `name` relative to the open folder `dirfd` (or AT_FDCWD). False with errno set on failure.
+struct HostFileStatus {
+  struct stat info;
+  FileTimes times;
+};
+enum class Links { kLeave, kFollow };
+bool StatusAt(int dirfd, const char* name, Links links, HostFileStatus* status);
+
 // The handheld's attributes of a host file. Hidden: the handheld name starts with a dot.
 // Read-only: the owner may not write it, or it lies below a read-only device link. A file
 // with none of these is FILE_ATTRIBUTE_NORMAL.

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,7 +36,12 @@ class FindObject : public KernelObject {
  public:
   FindObject(std::u16string folder, MappedPath mapped, std::vector<FoundName> names)
       : folder_(std::move(folder)), mapped_(std::move(mapped)), names_(std::move(names)),
-        root_device_(RootDevice()) {}
+        root_device_(RootDevice()),
+        // Entries are looked at relative to the open folder: one short lookup each.
+        folder_fd_(open(mapped_.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+  ~FindObject() override {
+    if (folder_fd_ >= 0) close(folder_fd_);
+  }
 
   // The next entry that still exists; false when none is left.
   bool Next(WIN32_FIND_DATAW* data) {
@@ -49,21 +55,21 @@ class FindObject : public KernelObject {
 
  private:
   bool Describe(const FoundName& name, WIN32_FIND_DATAW* data) const {
-    fs::path host = mapped_.host / name.host;
+    if (folder_fd_ < 0) return false;
     bool read_only = mapped_.read_only;
-    struct stat info;
-    if (lstat(host.c_str(), &info) != 0) return false;
-    if (S_ISLNK(info.st_mode)) {
+    HostFileStatus status;
+    if (!StatusAt(folder_fd_, name.host.c_str(), Links::kLeave, &status)) return false;
+    if (S_ISLNK(status.info.st_mode)) {
       // A link is listed as what it leads to, when the device lets the handheld follow it.
       std::u16string path = folder_ + u"\\" + name.handheld;
       Result<MappedPath> target = ResolveHandheldPath(path, PathAccess::Read);
       if (!target.ok() || !target->exists) return false;
-      host = target->host;
       read_only = target->read_only;
-      if (stat(host.c_str(), &info) != 0) return false;
+      if (!StatusAt(AT_FDCWD, target->host.c_str(), Links::kFollow, &status)) return false;
     }
+    const struct stat& info = status.info;
     if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
-    FileTimes times = TimesOf(AT_FDCWD, host.c_str(), info);
+    const FileTimes& times = status.times;
     uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
     *data = WIN32_FIND_DATAW{};
     data->dwFileAttributes = AttributesOf(info, name.host, read_only);
@@ -84,6 +90,7 @@ class FindObject : public KernelObject {
   std::vector<FoundName> names_;
   size_t next_ = 0;
   dev_t root_device_;
+  int folder_fd_;
 };
 
 Result<std::vector<FoundName>> MatchingNames(const MappedPath& folder, const FindPattern& pattern) {
