@@ -2,12 +2,10 @@
 // refuses item changes through DWL_MSGRESULT once it has filled itself, so taps and the
 // space key leave the check marks alone; items, columns, states and the notifications.
 #include "commctrl/tests/commctrl_fixture.h"
-#include "user/tests/dialog_template_builder.h"
+#include "rc/dialog_template.h"
 
 namespace ce::commctrl::testing {
 namespace {
-
-using ce::user::testing::TemplateBuilder;
 
 constexpr int kListId = 1081;
 
@@ -35,8 +33,8 @@ class ListViewTest : public CommonControlsTest {
   void SetUp() override {
     CommonControlsTest::SetUp();
     CapabilityDialog::Filling() = true;
-    TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 160, 165, u"About printer");
-    dialog_ = CreateDialogIndirectParamW(nullptr, builder.Build(), nullptr, CapabilityDialog::Proc, 0);
+    std::vector<BYTE> bytes = rc::DialogTemplate(u"About printer", 160, 165).Style(WS_POPUP | WS_VISIBLE).Bytes();
+    dialog_ = CreateDialogIndirectParamW(nullptr, rc::AsDialogTemplate(bytes), nullptr, CapabilityDialog::Proc, 0);
     ASSERT_NE(dialog_, nullptr);
     list_ = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, 10,
                             40, 220, 120, dialog_, reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
