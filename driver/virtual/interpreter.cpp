@@ -1,6 +1,7 @@
 #include "driver/virtual/interpreter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "driver/virtual/barcode.h"
 #include "driver/virtual/logo.h"
@@ -13,6 +14,38 @@ constexpr uint8_t ESC = 0x1B, FS = 0x1C, GS = 0x1D, DLE = 0x10;
 
 // Parameters given either as a number or as its digit character.
 int Digit(uint8_t n) { return n >= '0' && n <= '9' ? n - '0' : n; }
+// Such a parameter that chooses one of 0 to `last`; nothing for any other value.
+std::optional<int> DigitUpTo(uint8_t n, int last) {
+  int digit = Digit(n);
+  if (digit < 0 || digit > last) return std::nullopt;
+  return digit;
+}
+
+// ESC - and FS -: 1 or 2 underlines that many dots thick, anything else ends the underline.
+void SetUnderline(uint8_t n, bool& underline, int& thickness) {
+  int dots = Digit(n);
+  underline = dots == 1 || dots == 2;
+  if (underline) thickness = dots;
+}
+
+// Each step returns how many bytes its command takes, 0 while the command has not all arrived.
+size_t Take(std::span<const uint8_t> rest, size_t length) { return rest.size() < length ? 0 : length; }
+
+// A command of two bytes and one parameter byte, applied once it has arrived.
+template <class Apply>
+size_t WithByte(std::span<const uint8_t> rest, Apply&& apply) {
+  if (rest.size() < 3) return 0;
+  apply(rest[2]);
+  return 3;
+}
+
+// A command of two bytes and a 16-bit parameter, low byte first.
+template <class Apply>
+size_t WithWord(std::span<const uint8_t> rest, Apply&& apply) {
+  if (rest.size() < 4) return 0;
+  apply(rest[2] | rest[3] << 8);
+  return 4;
+}
 
 bool IsShiftJisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
@@ -112,8 +145,8 @@ size_t Interpreter::Step(std::span<const uint8_t> rest) {
       return 1;
     case DLE:
       if (rest.size() < 2) return 0;
-      if (rest[1] == 0x04 || rest[1] == 0x05) return rest.size() < 3 ? 0 : 3;
-      if (rest[1] == 0x14) return rest.size() < 5 ? 0 : 5;
+      if (rest[1] == 0x04 || rest[1] == 0x05) return Take(rest, 3);
+      if (rest[1] == 0x14) return Take(rest, 5);
       return 1;
     case ESC:
       return StepEsc(rest);
@@ -146,17 +179,11 @@ size_t Interpreter::StepEsc(std::span<const uint8_t> rest) {
   if (rest.size() < 2) return 0;
   TextMode& mode = layout_.mode();
   uint8_t c = rest[1];
-  // Commands with one parameter byte.
-  auto one = [&](auto&& apply) -> size_t {
-    if (rest.size() < 3) return 0;
-    apply(rest[2]);
-    return 3;
-  };
   switch (c) {
     case ' ':
-      return one([&](uint8_t n) { mode.right_spacing = n; });
+      return WithByte(rest, [&](uint8_t n) { mode.right_spacing = n; });
     case '!':
-      return one([&](uint8_t n) {
+      return WithByte(rest, [&](uint8_t n) {
         mode.font = n & 0x01 ? CharFont::kB : CharFont::kA;
         mode.bold = n & 0x08;
         mode.height_scale = n & 0x10 ? 2 : 1;
@@ -164,11 +191,11 @@ size_t Interpreter::StepEsc(std::span<const uint8_t> rest) {
         mode.underline = n & 0x80;
       });
     case '$':
+      return Take(rest, 4);
     case 'W':
-      if (c == 'W') return rest.size() < 10 ? 0 : 10;
-      return rest.size() < 4 ? 0 : 4;
+      return Take(rest, 10);
     case '%':
-      return one([&](uint8_t n) { mode.user_chars = n & 1; });
+      return WithByte(rest, [&](uint8_t n) { mode.user_chars = n & 1; });
     case '&':
       return DefineUserChars(rest);
     case '*': {
@@ -176,14 +203,10 @@ size_t Interpreter::StepEsc(std::span<const uint8_t> rest) {
       if (rest.size() < 5) return 0;
       size_t columns = rest[3] + rest[4] * 256u;
       size_t bytes = (rest[2] == 32 || rest[2] == 33) ? columns * 3 : columns;
-      return rest.size() < 5 + bytes ? 0 : 5 + bytes;
+      return Take(rest, 5 + bytes);
     }
     case '-':
-      return one([&](uint8_t n) {
-        int thickness = Digit(n);
-        mode.underline = thickness == 1 || thickness == 2;
-        if (mode.underline) mode.underline_thickness = thickness;
-      });
+      return WithByte(rest, [&](uint8_t n) { SetUnderline(n, mode.underline, mode.underline_thickness); });
     case '.':
       PrintTestPage(true);
       return 2;
@@ -194,16 +217,15 @@ size_t Interpreter::StepEsc(std::span<const uint8_t> rest) {
       mode.line_spacing = kDefaultLineSpacing;
       return 2;
     case '3':
-      return one([&](uint8_t n) { mode.line_spacing = n; });
+      return WithByte(rest, [&](uint8_t n) { mode.line_spacing = n; });
     case '=':
-      return one([&](uint8_t n) { peripheral_enabled_ = n & 1; });
+      return WithByte(rest, [&](uint8_t n) { peripheral_enabled_ = n & 1; });
     case '>':
-      return one([&](uint8_t n) {
-        int speed = Digit(n);
-        if (speed == 0 || speed == 1) UpdateState([&](PrinterState& s) { s.irda_speed = speed; });
+      return WithByte(rest, [&](uint8_t n) {
+        if (auto speed = DigitUpTo(n, 1)) UpdateState([&](PrinterState& s) { s.irda_speed = *speed; });
       });
     case '?':
-      return one([&](uint8_t n) {
+      return WithByte(rest, [&](uint8_t n) {
         if (n < kUserCharFirst) return;
         CharFont font = mode.font;
         UpdateState([&](PrinterState& s) { s.user_fonts[int(font)].defined[n - kUserCharFirst] = false; });
@@ -216,49 +238,47 @@ size_t Interpreter::StepEsc(std::span<const uint8_t> rest) {
       return SetTabStops(rest);
     case 'E':
     case 'G':
-      return one([&](uint8_t n) { mode.bold = n & 1; });
+      return WithByte(rest, [&](uint8_t n) { mode.bold = n & 1; });
     case 'J':
-      return one([&](uint8_t n) { layout_.FeedDots(n); });
+      return WithByte(rest, [&](uint8_t n) { layout_.FeedDots(n); });
     case 'M':
-      return one([&](uint8_t n) {
-        int font = Digit(n);
-        if (font == 0 || font == 1) mode.font = CharFont(font);
+      return WithByte(rest, [&](uint8_t n) {
+        if (auto font = DigitUpTo(n, 1)) mode.font = CharFont(*font);
       });
     case 'R':
-      return one([&](uint8_t n) {
+      return WithByte(rest, [&](uint8_t n) {
         if (n < kCharsetCount) mode.charset = n;
       });
     case 'S':
-      return one([&](uint8_t n) {
+      return WithByte(rest, [&](uint8_t n) {
         int index = n - '0';
         if (index >= 0 && index < int(std::size(kSerialSpeeds)))
           UpdateState([&](PrinterState& s) { s.serial_speed = kSerialSpeeds[index]; });
       });
     case 'V':
-      return one([&](uint8_t n) { mode.rotated = Digit(n) == 1; });
+      return WithByte(rest, [&](uint8_t n) { mode.rotated = Digit(n) == 1; });
     case '_':
       UpdateState([](PrinterState& s) { s.RestorePredefinedSettings(); });
       ResetPrinter();
       return 2;
     case 'a':
-      return one([&](uint8_t n) {
-        int j = Digit(n);
-        if (j >= 0 && j <= 2) mode.justification = Justification(j);
+      return WithByte(rest, [&](uint8_t n) {
+        if (auto j = DigitUpTo(n, 2)) mode.justification = Justification(*j);
       });
     case 'c':
-      return rest.size() < 4 ? 0 : 4;
+      return Take(rest, 4);
     case 'd':
-      return one([&](uint8_t n) { layout_.FeedDots(n * mode.line_spacing); });
+      return WithByte(rest, [&](uint8_t n) { layout_.FeedDots(n * mode.line_spacing); });
     case 'l':
-      return one([&](uint8_t n) { UpdateState([&](PrinterState& s) { s.black_mark = n & 1; }); });
+      return WithByte(rest, [&](uint8_t n) { UpdateState([&](PrinterState& s) { s.black_mark = n & 1; }); });
     case 'p':
-      return rest.size() < 5 ? 0 : 5;
+      return Take(rest, 5);
     case 't':
-      return one([&](uint8_t n) {
+      return WithByte(rest, [&](uint8_t n) {
         if (int cp = CodePageOfTable(n)) layout_.SetCodePage(cp);
       });
     case '{':
-      return one([&](uint8_t n) { mode.upside_down = n & 1; });
+      return WithByte(rest, [&](uint8_t n) { mode.upside_down = n & 1; });
     case '+':
       // The printer turns itself off: nothing more of this job reaches it.
       layout_.FlushLine();
@@ -269,7 +289,7 @@ size_t Interpreter::StepEsc(std::span<const uint8_t> rest) {
     case 'e':
     case 'r':
     case 'u':
-      return rest.size() < 3 ? 0 : 3;
+      return Take(rest, 3);
     default:
       return 2;
   }
@@ -279,26 +299,16 @@ size_t Interpreter::StepGs(std::span<const uint8_t> rest) {
   if (rest.size() < 2) return 0;
   TextMode& mode = layout_.mode();
   uint8_t c = rest[1];
-  auto one = [&](auto&& apply) -> size_t {
-    if (rest.size() < 3) return 0;
-    apply(rest[2]);
-    return 3;
-  };
-  auto two = [&](auto&& apply) -> size_t {
-    if (rest.size() < 4) return 0;
-    apply(rest[2] | rest[3] << 8);
-    return 4;
-  };
   switch (c) {
     case '!':
-      return one([&](uint8_t n) {
+      return WithByte(rest, [&](uint8_t n) {
         mode.width_scale = ((n >> 4) & 7) + 1;
         mode.height_scale = (n & 7) + 1;
       });
     case '(': {
       if (rest.size() < 5) return 0;
       size_t length = 5 + rest[3] + rest[4] * 256u;
-      return rest.size() < length ? 0 : length;
+      return Take(rest, length);
     }
     case ')':
       if (rest.size() < 4) return 0;
@@ -310,39 +320,37 @@ size_t Interpreter::StepGs(std::span<const uint8_t> rest) {
     case '*':
       return DownloadLogo(rest);
     case '/':
-      return one([&](uint8_t n) {
-        int m = Digit(n);
-        if (m < 0 || m > 3) return;
+      return WithByte(rest, [&](uint8_t n) {
+        std::optional<int> m = DigitUpTo(n, 3);
+        if (!m) return;
         const PrinterState& state = store_.Load();
         if (state.logo.Empty()) return;
         layout_.FlushLine();
-        PrintLogo(state.logo, LogoMode(m), layout_.AreaLeft(), paper_);
+        PrintLogo(state.logo, LogoMode(*m), layout_.AreaLeft(), paper_);
       });
     case 'H':
-      return one([&](uint8_t n) {
-        int p = Digit(n);
-        if (p >= 0 && p <= 3) mode.hri_position = HriPosition(p);
+      return WithByte(rest, [&](uint8_t n) {
+        if (auto p = DigitUpTo(n, 3)) mode.hri_position = HriPosition(*p);
       });
     case 'L':
-      return two([&](int n) { mode.left_margin = n; });
+      return WithWord(rest, [&](int n) { mode.left_margin = n; });
     case 'W':
-      return two([&](int n) { mode.print_width = n; });
+      return WithWord(rest, [&](int n) { mode.print_width = n; });
     case 'V':
       if (rest.size() < 3) return 0;
-      if (rest[2] == 65 || rest[2] == 66) return rest.size() < 4 ? 0 : 4;
+      if (rest[2] == 65 || rest[2] == 66) return Take(rest, 4);
       layout_.FlushLine();
       return 3;
     case 'f':
-      return one([&](uint8_t n) {
-        int f = Digit(n);
-        if (f == 0 || f == 1) mode.hri_font = CharFont(f);
+      return WithByte(rest, [&](uint8_t n) {
+        if (auto f = DigitUpTo(n, 1)) mode.hri_font = CharFont(*f);
       });
     case 'h':
-      return one([&](uint8_t n) {
+      return WithByte(rest, [&](uint8_t n) {
         if (n >= 1) mode.barcode_height = n;
       });
     case 'w':
-      return one([&](uint8_t n) {
+      return WithByte(rest, [&](uint8_t n) {
         if (n >= 1 && n <= 6) mode.barcode_module = n;
       });
     case 'k':
@@ -355,14 +363,14 @@ size_t Interpreter::StepGs(std::span<const uint8_t> rest) {
     case 'P':
     case '$':
     case '\\':
-      return rest.size() < 4 ? 0 : 4;
+      return Take(rest, 4);
     case 'B':
     case 'I':
     case 'T':
     case 'a':
     case 'b':
     case 'r':
-      return rest.size() < 3 ? 0 : 3;
+      return Take(rest, 3);
     default:
       return 2;
   }
@@ -374,11 +382,7 @@ size_t Interpreter::StepFs(std::span<const uint8_t> rest) {
   // A printer without Kanji takes the commands' bytes and does nothing with them.
   bool kanji = kanji_capable_;
   uint8_t c = rest[1];
-  auto one = [&](auto&& apply) -> size_t {
-    if (rest.size() < 3) return 0;
-    if (kanji) apply(rest[2]);
-    return 3;
-  };
+  auto one = [&](auto&& apply) { return WithByte(rest, [&](uint8_t n) { if (kanji) apply(n); }); };
   switch (c) {
     case '&':
       if (kanji) mode.kanji = true;
@@ -388,8 +392,7 @@ size_t Interpreter::StepFs(std::span<const uint8_t> rest) {
       return 2;
     case 'C':
       return one([&](uint8_t n) {
-        int system = Digit(n);
-        if (system == 0 || system == 1) mode.kanji_code_system = system;
+        if (auto system = DigitUpTo(n, 1)) mode.kanji_code_system = *system;
       });
     case '!':
       return one([&](uint8_t n) {
@@ -398,11 +401,7 @@ size_t Interpreter::StepFs(std::span<const uint8_t> rest) {
         mode.kanji_underline = n & 0x80;
       });
     case '-':
-      return one([&](uint8_t n) {
-        int thickness = Digit(n);
-        mode.kanji_underline = thickness == 1 || thickness == 2;
-        if (mode.kanji_underline) mode.kanji_underline_thickness = thickness;
-      });
+      return one([&](uint8_t n) { SetUnderline(n, mode.kanji_underline, mode.kanji_underline_thickness); });
     case 'W':
       return one([&](uint8_t n) { mode.kanji_double_width = mode.kanji_double_height = n & 1; });
     case 'S':
@@ -413,10 +412,10 @@ size_t Interpreter::StepFs(std::span<const uint8_t> rest) {
       }
       return 4;
     case '2':
-      return rest.size() < 76 ? 0 : 76;
+      return Take(rest, 76);
     case '?':
     case 'p':
-      return rest.size() < 4 ? 0 : 4;
+      return Take(rest, 4);
     default:
       return 2;
   }
@@ -466,13 +465,13 @@ size_t Interpreter::PrintRasterCommand(std::span<const uint8_t> rest) {
   if (rest.size() < 3) return 0;
   if (rest[2] != '0') return 3;
   if (rest.size() < 8) return 0;
-  int m = Digit(rest[3]);
+  std::optional<int> m = DigitUpTo(rest[3], 3);
   size_t width_bytes = rest[4] | rest[5] << 8, height = rest[6] | rest[7] << 8;
   size_t total = 8 + width_bytes * height;
   if (rest.size() < total) return 0;
-  if (m >= 0 && m <= 3) {
+  if (m) {
     layout_.FlushLine();
-    PrintRaster(rest.subspan(8, width_bytes * height), int(width_bytes), int(height), RasterMode(m),
+    PrintRaster(rest.subspan(8, width_bytes * height), int(width_bytes), int(height), RasterMode(*m),
                 layout_.AreaLeft(), paper_);
   }
   return total;

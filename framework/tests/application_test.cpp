@@ -4,10 +4,10 @@
 
 #include "framework/application.h"
 #include "framework/tests/framework_fixture.h"
-#include "framework/tests/template_builder.h"
 #include "kernel/builtin_modules.h"
 #include "kernel/handle_table.h"
 #include "kernel/resource_registry.h"
+#include "rc/dialog_template.h"
 
 namespace ce::fw::testing {
 namespace {
@@ -220,13 +220,15 @@ TEST_F(ApplicationRunTest, ExceptionOutOfInitialisationIsReportedAndTheApplicati
 
 TEST_F(ApplicationRunTest, MainWindowIsTheOwnerOfDialogsWithoutParent) {
   Application app(u"Vostrel");
-  TemplateBuilder main_template(u"Main"), child_template(u"Child");
-  Dialog main(main_template.Item(kButtonAtom, IDOK, BS_DEFPUSHBUTTON, u"OK").Build());
+  const rc::DialogControl ok{rc::ControlClass::Button(), IDOK, u"OK", {4, 4, 100, 12}, BS_DEFPUSHBUTTON};
+  std::vector<BYTE> main_template = rc::DialogTemplate(u"Main", 160, 165).Control(ok).Bytes();
+  std::vector<BYTE> child_template = rc::DialogTemplate(u"Child", 160, 165).Control(ok).Bytes();
+  Dialog main(rc::AsDialogTemplate(main_template));
   ASSERT_TRUE(main.Create());
   app.SetMainWindow(&main);
   EXPECT_EQ(GetMainWindow(), main.Handle());
 
-  ScriptedDialog child(child_template.Item(kButtonAtom, IDOK, BS_DEFPUSHBUTTON, u"OK").Build());
+  ScriptedDialog child(rc::AsDialogTemplate(child_template));
   HWND owner = nullptr;
   bool main_enabled = true;
   child.AddStep([&](ScriptedDialog& d) {

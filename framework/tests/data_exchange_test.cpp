@@ -7,7 +7,7 @@
 #include "framework/framework_texts.h"
 #include "framework/tests/fake_combo_box.h"
 #include "framework/tests/framework_fixture.h"
-#include "framework/tests/template_builder.h"
+#include "rc/dialog_template.h"
 
 namespace ce::fw::testing {
 namespace {
@@ -38,18 +38,23 @@ class DataExchangeTest : public FrameworkTest {
     FrameworkTest::SetUp();
     FakeCombos().clear();
     RegisterFakeComboClass();
-    builder_.Item(kEditAtom, kText, ES_AUTOHSCROLL)
-        .Item(kEditAtom, kNumber, ES_AUTOHSCROLL)
-        .Item(kButtonAtom, kCheck, BS_AUTO3STATE, u"Check")
-        .Item(kButtonAtom, kFirstRadio, BS_AUTORADIOBUTTON | WS_GROUP, u"One")
-        .Item(kButtonAtom, kFirstRadio + 1, BS_AUTORADIOBUTTON, u"Two")
-        .Item(kStaticAtom, 0xFFFF, 0, u"between the radios")
-        .Item(kButtonAtom, kFirstRadio + 2, BS_AUTORADIOBUTTON, u"Three")
-        .Item(kButtonAtom, kAfterRadios, BS_AUTORADIOBUTTON | WS_GROUP, u"Other group")
-        .Item(kFakeComboClass, kDropList, CBS_DROPDOWNLIST | WS_GROUP)
-        .Item(kFakeComboClass, kEditableCombo, 0x0002 /* CBS_DROPDOWN */)
-        .Item(kButtonAtom, IDOK, BS_DEFPUSHBUTTON, u"OK");
-    dialog_ = std::make_unique<Dialog>(builder_.Build());
+    using rc::ControlClass;
+    bytes_ = rc::DialogTemplate(u"Dialog", 160, 165)
+                 .Control({ControlClass::Edit(), kText, u"", {4, 4, 100, 12}, ES_AUTOHSCROLL})
+                 .Control({ControlClass::Edit(), kNumber, u"", {4, 18, 100, 12}, ES_AUTOHSCROLL})
+                 .Control({ControlClass::Button(), kCheck, u"Check", {4, 32, 100, 12}, BS_AUTO3STATE})
+                 .RadioButton(kFirstRadio, u"One", {4, 46, 100, 12}, WS_GROUP)
+                 .RadioButton(kFirstRadio + 1, u"Two", {4, 60, 100, 12})
+                 .Label(u"between the radios", {4, 74, 100, 12})
+                 .RadioButton(kFirstRadio + 2, u"Three", {4, 88, 100, 12})
+                 .RadioButton(kAfterRadios, u"Other group", {4, 102, 100, 12}, WS_GROUP)
+                 .Control({ControlClass::Named(kFakeComboClass), kDropList, u"", {4, 116, 100, 12},
+                           CBS_DROPDOWNLIST | WS_GROUP})
+                 .Control({ControlClass::Named(kFakeComboClass), kEditableCombo, u"", {4, 130, 100, 12},
+                           0x0002 /* CBS_DROPDOWN */})
+                 .Control({ControlClass::Button(), IDOK, u"OK", {4, 144, 100, 12}, BS_DEFPUSHBUTTON})
+                 .Bytes();
+    dialog_ = std::make_unique<Dialog>(rc::AsDialogTemplate(bytes_));
     ASSERT_TRUE(dialog_->Create());
     hwnd_ = dialog_->Handle();
     FillCombo(Item(kDropList), {u"Font A", u"Font B", u"Japanese"});
@@ -60,7 +65,7 @@ class DataExchangeTest : public FrameworkTest {
     FrameworkTest::TearDown();
   }
 
-  TemplateBuilder builder_;
+  std::vector<BYTE> bytes_;
   std::unique_ptr<Dialog> dialog_;
   HWND hwnd_ = nullptr;
 };
@@ -281,10 +286,11 @@ TEST_F(DataExchangeTest, MissingControlFailsTheExchangeWithoutMessage) {
 
 // The window system's own combo box, both kinds, both directions.
 TEST_F(FrameworkTest, WindowSystemComboBoxExchangesIndexAndText) {
-  constexpr WORD kComboAtom = 0x0085;
-  TemplateBuilder builder;
-  builder.Item(kComboAtom, kDropList, CBS_DROPDOWNLIST | WS_VSCROLL).Item(kComboAtom, kEditableCombo, CBS_DROPDOWN);
-  Dialog dialog(builder.Build());
+  std::vector<BYTE> bytes = rc::DialogTemplate(u"Dialog", 160, 165)
+                                .ComboBox(kDropList, {4, 4, 100, 12}, CBS_DROPDOWNLIST | WS_VSCROLL)
+                                .ComboBox(kEditableCombo, {4, 18, 100, 12}, CBS_DROPDOWN)
+                                .Bytes();
+  Dialog dialog(rc::AsDialogTemplate(bytes));
   ASSERT_TRUE(dialog.Create());
   HWND hwnd = dialog.Handle();
   for (int id : {kDropList, kEditableCombo})

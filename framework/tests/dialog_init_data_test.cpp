@@ -4,8 +4,8 @@
 
 #include "framework/tests/fake_combo_box.h"
 #include "framework/tests/framework_fixture.h"
-#include "framework/tests/template_builder.h"
 #include "kernel/resource_registry.h"
+#include "rc/dialog_template.h"
 
 namespace ce::fw::testing {
 namespace {
@@ -62,9 +62,12 @@ class DialogInitDataTest : public FrameworkTest {
     FrameworkTest::SetUp();
     FakeCombos().clear();
     RegisterFakeComboClass();
-    builder_.Item(kFakeComboClass, kTextSize, CBS_DROPDOWNLIST)
-        .Item(kFakeComboClass, kTextPosition, CBS_DROPDOWNLIST)
-        .Item(kButtonAtom, IDOK, BS_DEFPUSHBUTTON, u"OK");
+    using rc::ControlClass;
+    bytes_ = rc::DialogTemplate(u"Barcode printing", 160, 165)
+                 .Control({ControlClass::Named(kFakeComboClass), kTextSize, u"", {4, 4, 100, 12}, CBS_DROPDOWNLIST})
+                 .Control({ControlClass::Named(kFakeComboClass), kTextPosition, u"", {4, 18, 100, 12}, CBS_DROPDOWNLIST})
+                 .Control({ControlClass::Button(), IDOK, u"OK", {4, 32, 100, 12}, BS_DEFPUSHBUTTON})
+                 .Bytes();
   }
   void TearDown() override {
     RegisterProgramResources(ResourceTable{});
@@ -72,7 +75,9 @@ class DialogInitDataTest : public FrameworkTest {
   }
   static std::vector<std::u16string> ItemsOf(HWND combo) { return FakeCombos()[combo].items; }
 
-  TemplateBuilder builder_{u"Barcode printing"};
+  const DLGTEMPLATE* Template() const { return rc::AsDialogTemplate(bytes_); }
+
+  std::vector<BYTE> bytes_;
 };
 
 TEST_F(DialogInitDataTest, ResourceDialogIsFilledBeforeTheMembersGoIn) {
@@ -84,7 +89,7 @@ TEST_F(DialogInitDataTest, ResourceDialogIsFilledBeforeTheMembersGoIn) {
                                .Add(kTextPosition, CB_ADDSTRING, "Below barcode")
                                .End();
   ResourceTable table;
-  table.Add(5 /* RT_DIALOG */, kBarcodeDialog, builder_.Bytes());
+  table.Add(5 /* RT_DIALOG */, kBarcodeDialog, bytes_);
   table.Add(kDialogInitResourceType, kBarcodeDialog, init);
   RegisterProgramResources(std::move(table));
 
@@ -127,7 +132,7 @@ TEST_F(DialogInitDataTest, DamagedDataFillsWhatItCanAndStops) {
       {"empty", {}, true, {}},
   };
   for (const Case& c : cases) {
-    Dialog dialog(builder_.Build());
+    Dialog dialog(Template());
     ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(ApplyDialogInitData(dialog.Handle(), c.data), c.intact) << c.what;
     EXPECT_EQ(ItemsOf(dialog.GetDlgItem(kTextSize)), c.items) << c.what;
@@ -136,7 +141,7 @@ TEST_F(DialogInitDataTest, DamagedDataFillsWhatItCanAndStops) {
 
 TEST_F(DialogInitDataTest, InMemoryTemplateTakesTheDataItIsGiven) {
   std::vector<BYTE> init = InitData().Add(kTextSize, CB_ADDSTRING, "Font A").Add(kTextSize, CB_ADDSTRING, "Font B").End();
-  BarcodeLikeDialog dialog(builder_.Build());
+  BarcodeLikeDialog dialog(Template());
   dialog.SetInitData(init);
   ASSERT_TRUE(dialog.Create());
   EXPECT_EQ(SendMessageW(dialog.GetDlgItem(kTextSize), CB_GETCURSEL, 0, 0), 1);

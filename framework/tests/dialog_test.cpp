@@ -7,7 +7,7 @@
 #include "framework/application.h"
 #include "framework/framework_texts.h"
 #include "framework/tests/framework_fixture.h"
-#include "framework/tests/template_builder.h"
+#include "rc/dialog_template.h"
 
 namespace ce::fw::testing {
 namespace {
@@ -57,15 +57,18 @@ class CardDialog : public ScriptedDialog {
 class DialogTest : public FrameworkTest {
  protected:
   const DLGTEMPLATE* Template() {
-    return builder_.Item(kEditAtom, kData, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Item(kEditAtom, kDelay, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Item(kButtonAtom, kTrack1, BS_AUTOCHECKBOX, u"Read tracks 1")
-        .Item(kButtonAtom, kFontA, BS_AUTORADIOBUTTON | WS_GROUP, u"Font A")
-        .Item(kButtonAtom, kFontB, BS_AUTORADIOBUTTON, u"Font B")
-        .Item(kButtonAtom, kReadCard, BS_PUSHBUTTON | WS_GROUP, u"Read card")
-        .Item(kButtonAtom, IDOK, BS_DEFPUSHBUTTON, u"OK")
-        .Item(kButtonAtom, IDCANCEL, BS_PUSHBUTTON, u"Cancel")
-        .Build();
+    using rc::ControlClass;
+    bytes_ = rc::DialogTemplate(u"Read card", 160, 165)
+                 .Control({ControlClass::Edit(), kData, u"", {4, 4, 100, 12}, ES_AUTOHSCROLL | WS_TABSTOP})
+                 .Control({ControlClass::Edit(), kDelay, u"", {4, 18, 100, 12}, ES_AUTOHSCROLL | WS_TABSTOP})
+                 .Control({ControlClass::Button(), kTrack1, u"Read tracks 1", {4, 32, 100, 12}, BS_AUTOCHECKBOX})
+                 .RadioButton(kFontA, u"Font A", {4, 46, 100, 12}, WS_GROUP)
+                 .RadioButton(kFontB, u"Font B", {4, 60, 100, 12})
+                 .Control({ControlClass::Button(), kReadCard, u"Read card", {4, 74, 100, 12}, BS_PUSHBUTTON | WS_GROUP})
+                 .Control({ControlClass::Button(), IDOK, u"OK", {4, 88, 100, 12}, BS_DEFPUSHBUTTON})
+                 .Control({ControlClass::Button(), IDCANCEL, u"Cancel", {4, 102, 100, 12}, BS_PUSHBUTTON})
+                 .Bytes();
+    return rc::AsDialogTemplate(bytes_);
   }
   static std::string TextOf(ScriptedDialog& d, int id) {
     WCHAR text[256] = {};
@@ -73,7 +76,7 @@ class DialogTest : public FrameworkTest {
     return ToUtf8(text);
   }
 
-  TemplateBuilder builder_{u"Read card"};
+  std::vector<BYTE> bytes_;
 };
 
 TEST_F(DialogTest, ModalRunShowsTheMembersAndConfirmReadsTheControlsBack) {
@@ -149,12 +152,14 @@ TEST_F(DialogTest, ExceptionOutOfAModalRunEndsInTheStandardErrorBox) {
       {"out of memory", [] { throw std::bad_alloc(); }, kOutOfMemoryText},
       {"no text", [] { throw 42; }, kNoErrorMessageText},
   };
-  TemplateBuilder owner_template(u"Owner");
-  Dialog owner(owner_template.Item(kButtonAtom, IDOK, BS_DEFPUSHBUTTON, u"OK").Build());
+  std::vector<BYTE> owner_template =
+      rc::DialogTemplate(u"Owner", 160, 165)
+          .Control({rc::ControlClass::Button(), IDOK, u"OK", {4, 4, 100, 12}, BS_DEFPUSHBUTTON})
+          .Bytes();
+  Dialog owner(rc::AsDialogTemplate(owner_template));
   ASSERT_TRUE(owner.Create());
   for (const Case& c : cases) {
     boxes_.clear();
-    builder_ = TemplateBuilder(u"Read card");
     CardDialog dialog(Template(), owner.Handle());
     dialog.on_read_card = c.thrower;
     HWND seen = nullptr;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/tests/framework_fixture.h"
-#include "framework/tests/template_builder.h"
+#include "rc/dialog_template.h"
 
 namespace ce::fw::testing {
 namespace {
@@ -56,12 +56,15 @@ class MappedDialog : public ScriptedDialog {
 class MessageMapTest : public FrameworkTest {
  protected:
   const DLGTEMPLATE* Template() {
-    return builder_.Item(kButtonAtom, kPrintIt, BS_PUSHBUTTON, u"Print it")
-        .Item(kButtonAtom, IDOK, BS_DEFPUSHBUTTON, u"OK")
-        .Item(kButtonAtom, IDCANCEL, BS_PUSHBUTTON, u"Cancel")
-        .Build();
+    using rc::ControlClass;
+    bytes_ = rc::DialogTemplate(u"Dialog", 160, 165)
+                 .Control({ControlClass::Button(), kPrintIt, u"Print it", {4, 4, 100, 12}, BS_PUSHBUTTON})
+                 .Control({ControlClass::Button(), IDOK, u"OK", {4, 18, 100, 12}, BS_DEFPUSHBUTTON})
+                 .Control({ControlClass::Button(), IDCANCEL, u"Cancel", {4, 32, 100, 12}, BS_PUSHBUTTON})
+                 .Bytes();
+    return rc::AsDialogTemplate(bytes_);
   }
-  TemplateBuilder builder_;
+  std::vector<BYTE> bytes_;
 };
 
 TEST_F(MessageMapTest, EachEntryTakesItsOwnMessageOnly) {

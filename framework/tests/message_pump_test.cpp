@@ -2,12 +2,14 @@
 // and reports the quit message without swallowing it.
 #include "framework/message_pump.h"
 #include "framework/tests/framework_fixture.h"
-#include "framework/tests/template_builder.h"
+#include "rc/dialog_template.h"
 
 namespace ce::fw::testing {
 namespace {
 
 using MessagePumpTest = FrameworkTest;
+
+const rc::DialogControl kStopButton{rc::ControlClass::Button(), IDCANCEL, u"STOP", {4, 4, 100, 12}, BS_PUSHBUTTON};
 
 UINT g_seen_message = 0;
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -78,8 +80,8 @@ class QuitDuringJobDialog : public Dialog {
 };
 
 TEST_F(MessagePumpTest, QuitDuringAJobEndsTheModalRunAroundIt) {
-  TemplateBuilder builder(u"Printing");
-  QuitDuringJobDialog dialog(builder.Item(kButtonAtom, IDCANCEL, BS_PUSHBUTTON, u"STOP").Build());
+  std::vector<BYTE> bytes = rc::DialogTemplate(u"Printing", 160, 165).Control(kStopButton).Bytes();
+  QuitDuringJobDialog dialog(rc::AsDialogTemplate(bytes));
   EXPECT_NE(dialog.DoModal(), QuitDuringJobDialog::kQuitNotSeen);
   EXPECT_TRUE(dialog.pump_reported_quit);
   MSG msg{};
@@ -98,10 +100,13 @@ class CancelCountingDialog : public Dialog {
 };
 
 TEST_F(MessagePumpTest, FrameworkDialogGetsItsDialogKeys) {
-  TemplateBuilder builder(u"Printing");
-  CancelCountingDialog dialog(builder.Item(kEditAtom, 1077, ES_AUTOHSCROLL)
-                                  .Item(kButtonAtom, IDCANCEL, BS_PUSHBUTTON, u"STOP")
-                                  .Build());
+  rc::DialogControl stop = kStopButton;
+  stop.at.y = 18;
+  std::vector<BYTE> bytes = rc::DialogTemplate(u"Printing", 160, 165)
+                                .Control({rc::ControlClass::Edit(), 1077, u"", {4, 4, 100, 12}, ES_AUTOHSCROLL})
+                                .Control(stop)
+                                .Bytes();
+  CancelCountingDialog dialog(rc::AsDialogTemplate(bytes));
   ASSERT_TRUE(dialog.Create());
   PostMessageW(dialog.GetDlgItem(1077), WM_KEYDOWN, VK_ESCAPE, 0);
   while (dialog.cancels == 0) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ce/aygshell.h"
+#include "rc/dialog_template.h"
 
 namespace ce::commdlg {
 namespace {
@@ -41,7 +42,7 @@ int CommonDialog::Run(HWND owner, const std::vector<BYTE>& dialog_template) {
   HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
   std::u16string title(256, u'\0');
   title.resize(taskbar ? static_cast<size_t>(std::max(GetWindowTextW(taskbar, title.data(), 256), 0)) : 0);
-  int result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(dialog_template.data()), owner,
+  int result = DialogBoxIndirectParamW(nullptr, rc::AsDialogTemplate(dialog_template), owner,
                                        &CommonDialog::Procedure, reinterpret_cast<LPARAM>(this));
   // A dialog destroyed under its own loop does not give its owner back.
   if (owner_was_enabled && IsWindow(top) && !IsWindowEnabled(top)) EnableWindow(top, TRUE);

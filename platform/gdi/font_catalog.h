@@ -38,7 +38,4 @@ class FontCatalog {
   FontCatalog();
 };
 
-std::string Utf8(const std::u16string& text);
-std::u16string Utf16(const std::string& text);
-
 }  // namespace ce::gdi

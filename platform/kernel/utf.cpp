@@ -37,11 +37,10 @@ void AppendUtf16(std::u16string& out, char32_t code_point) {
   }
 }
 
-}  // namespace
-
-std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// Appends the text converted, each ill-formed piece as U+FFFD; false when there was any.
+bool AppendAsUtf8(std::string& out, std::u16string_view text) {
+  bool well_formed = true;
+  out.reserve(out.size() + text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t unit = text[i];
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
@@ -49,20 +48,17 @@ std::string ToUtf8(std::u16string_view text) {
       ++i;
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
       AppendUtf8(out, kReplacementCharacter);
+      well_formed = false;
     } else {
       AppendUtf8(out, unit);
     }
   }
-  return out;
+  return well_formed;
 }
 
-std::string ToUtf8(const WCHAR* text) {
-  return text ? ToUtf8(std::u16string_view(text)) : std::string();
-}
-
-std::u16string ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
+bool AppendAsUtf16(std::u16string& out, std::string_view text) {
+  bool well_formed = true;
+  out.reserve(out.size() + text.size());
   auto byte_at = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
   size_t i = 0;
   while (i < text.size()) {
@@ -92,6 +88,7 @@ std::u16string ToUtf16(std::string_view text) {
       if (lead == 0xF4) second_max = 0x8F;
     } else {
       out += kReplacementCharacter;
+      well_formed = false;
       ++i;
       continue;
     }
@@ -115,9 +112,40 @@ std::u16string ToUtf16(std::string_view text) {
       AppendUtf16(out, code_point);
     } else {
       out += kReplacementCharacter;
+      well_formed = false;
     }
     i += taken;
   }
+  return well_formed;
+}
+
+}  // namespace
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  AppendAsUtf8(out, text);
+  return out;
+}
+
+std::string ToUtf8(const WCHAR* text) {
+  return text ? ToUtf8(std::u16string_view(text)) : std::string();
+}
+
+std::u16string ToUtf16(std::string_view text) {
+  std::u16string out;
+  AppendAsUtf16(out, text);
+  return out;
+}
+
+std::optional<std::string> ToUtf8Strict(std::u16string_view text) {
+  std::string out;
+  if (!AppendAsUtf8(out, text)) return std::nullopt;
+  return out;
+}
+
+std::optional<std::u16string> ToUtf16Strict(std::string_view text) {
+  std::u16string out;
+  if (!AppendAsUtf16(out, text)) return std::nullopt;
   return out;
 }
 

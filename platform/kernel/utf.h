@@ -3,6 +3,7 @@
 // becomes U+FFFD, so a hostile name can be shown and logged but never crashes us.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,10 @@ std::string ToUtf8(const WCHAR* text);
 
 // Each maximal ill-formed subsequence of the input becomes one U+FFFD.
 std::u16string ToUtf16(std::string_view text);
+
+// For names that must map one to one (a file's name on the host and on the handheld): nothing
+// when the input is ill-formed anywhere, instead of a U+FFFD that could not be mapped back.
+std::optional<std::string> ToUtf8Strict(std::u16string_view text);
+std::optional<std::u16string> ToUtf16Strict(std::string_view text);
 
 }  // namespace ce

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ce/types.h"
+#include "ce/user.h"
 
 namespace ce::rc {
 
@@ -82,5 +83,11 @@ class DialogTemplate {
   WORD font_points_ = 8;
   std::vector<DialogControl> controls_;
 };
+
+// Template bytes as CreateDialogIndirectParamW and DialogBoxIndirectParamW take them; the bytes
+// must stay while the dialog is being made.
+inline LPCDLGTEMPLATEW AsDialogTemplate(const std::vector<BYTE>& bytes) {
+  return reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data());
+}
 
 }  // namespace ce::rc

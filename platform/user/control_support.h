@@ -72,4 +72,34 @@ void PaintMessage(HWND hwnd, UINT message, WPARAM wparam, Painter&& painter) {
 // Asks for the control to be drawn again after a change of its state.
 void RequestRepaint(HWND hwnd);
 
+// What the standard controls answer alike: the font they were given (kept in `font`), a repaint
+// when their text or enabled state changes, painting through the painter; DefWindowProcW for
+// the rest. A control's own procedure handles first the messages where it differs, and passes
+// every other message here.
+template <class Painter>
+LRESULT DefControlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, HFONT& font,
+                       Painter&& painter) {
+  switch (message) {
+    case WM_SETFONT:
+      font = reinterpret_cast<HFONT>(wparam);
+      if (LOWORD(lparam)) RequestRepaint(hwnd);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font);
+    case WM_SETTEXT:
+      DefWindowProcW(hwnd, message, wparam, lparam);
+      RequestRepaint(hwnd);
+      return TRUE;
+    case WM_ENABLE:
+      RequestRepaint(hwnd);
+      return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+      PaintMessage(hwnd, message, wparam, painter);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
 }  // namespace ce::user

@@ -316,25 +316,9 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case WM_KILLFOCUS:
       FocusChange(*window, false);
       return 0;
-    case WM_ENABLE:
-      RequestRepaint(hwnd);
-      return 0;
-    case WM_SETTEXT:
-      DefWindowProcW(hwnd, message, wparam, lparam);
-      RequestRepaint(hwnd);
-      return TRUE;
-    case WM_SETFONT:
-      state.font = reinterpret_cast<HFONT>(wparam);
-      if (LOWORD(lparam)) RequestRepaint(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state.font);
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintMessage(hwnd, message, wparam, [&](HDC dc) { Paint(*window, dc); });
-      return 0;
     default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
+      return DefControlProc(hwnd, message, wparam, lparam, state.font,
+                            [&](HDC dc) { Paint(*window, dc); });
   }
 }
 

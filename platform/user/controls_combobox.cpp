@@ -321,8 +321,6 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       ToList(state, WM_SETFONT, wparam, lparam);
       if (LOWORD(lparam)) RequestRepaint(hwnd);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state.font);
     case WM_SETTEXT:
       if (TypeOf(*window) == CBS_DROPDOWNLIST) {
         LRESULT found = ToList(state, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lparam);
@@ -333,15 +331,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       DefWindowProcW(hwnd, message, wparam, lparam);
       RequestRepaint(hwnd);
       return TRUE;
-    case WM_ENABLE:
-      RequestRepaint(hwnd);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintMessage(hwnd, message, wparam, [&](HDC dc) { Paint(*window, dc); });
-      return 0;
     default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
+      return DefControlProc(hwnd, message, wparam, lparam, state.font,
+                            [&](HDC dc) { Paint(*window, dc); });
   }
 }
 

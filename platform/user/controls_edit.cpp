@@ -536,20 +536,12 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
       state.font = reinterpret_cast<HFONT>(wparam);
       Changed(*window);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state.font);
     case WM_CLEAR:
       if (!(window->style & ES_READONLY)) ReplaceSelection(*window, u"", Notification::Send);
       return 0;
-    case WM_ENABLE:
-      RequestRepaint(hwnd);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintMessage(hwnd, message, wparam, [&](HDC dc) { Paint(*window, dc); });
-      return 0;
     default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
+      return DefControlProc(hwnd, message, wparam, lparam, state.font,
+                            [&](HDC dc) { Paint(*window, dc); });
   }
 }
 

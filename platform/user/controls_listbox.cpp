@@ -563,17 +563,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       UpdateScrollBar(*window);
       if (LOWORD(lparam)) RequestRepaint(hwnd);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state.font);
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintMessage(hwnd, message, wparam, [&](HDC dc) { Paint(*window, dc); });
-      return 0;
     case WM_DESTROY:
       Reset(*window);
       return 0;
     default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
+      return DefControlProc(hwnd, message, wparam, lparam, state.font,
+                            [&](HDC dc) { Paint(*window, dc); });
   }
 }
 

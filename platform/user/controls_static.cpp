@@ -126,22 +126,9 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       return reinterpret_cast<LRESULT>(SetImage(*window, IMAGE_ICON, reinterpret_cast<HANDLE>(wparam)));
     case STM_GETICON:
       return reinterpret_cast<LRESULT>(TypeOf(*window) == SS_ICON ? state.image : nullptr);
-    case WM_SETTEXT:
-      DefWindowProcW(hwnd, message, wparam, lparam);
-      RequestRepaint(hwnd);
-      return TRUE;
-    case WM_SETFONT:
-      state.font = reinterpret_cast<HFONT>(wparam);
-      if (LOWORD(lparam)) RequestRepaint(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state.font);
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintMessage(hwnd, message, wparam, [&](HDC dc) { Paint(*window, dc); });
-      return 0;
     default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
+      return DefControlProc(hwnd, message, wparam, lparam, state.font,
+                            [&](HDC dc) { Paint(*window, dc); });
   }
 }
 

@@ -316,6 +316,33 @@ HWND OwnerForModal(HWND parent) {
 // An in-memory template carries no size; it is read up to this bound.
 constexpr size_t kIndirectTemplateLimit = 1024 * 1024;
 
+// The modeless and the modal way to make a dialog, whichever way its template came.
+HWND CreateDialogOrFail(HINSTANCE instance, const Result<DialogTemplate>& tmpl, HWND parent, DLGPROC procedure,
+                        LPARAM init_param) {
+  if (!tmpl) return Fail<HWND>(tmpl.code(), nullptr);
+  auto created = CreateDialogFromTemplate(instance, *tmpl, parent, procedure, init_param);
+  if (!created) return Fail<HWND>(created.code(), nullptr);
+  return *created;
+}
+
+int RunDialogOrFail(HINSTANCE instance, const Result<DialogTemplate>& tmpl, HWND parent, DLGPROC procedure,
+                    LPARAM init_param) {
+  if (!tmpl) return Fail<int>(tmpl.code(), -1);
+  HWND owner = OwnerForModal(parent);
+  // The owner is disabled before the dialog exists: WM_INITDIALOG already sees it so.
+  HWND disabled = DisableOwnerForModal(owner);
+  auto created = CreateDialogFromTemplate(instance, *tmpl, owner, procedure, init_param);
+  if (!created) {
+    if (disabled) EnableWindow(disabled, TRUE);
+    return Fail<int>(created.code(), -1);
+  }
+  return RunModalDialog(*created, disabled);
+}
+
+Result<DialogTemplate> TemplateInMemory(LPCDLGTEMPLATEW in_memory) {
+  return ParseDialogTemplate(reinterpret_cast<const uint8_t*>(in_memory), kIndirectTemplateLimit);
+}
+
 }  // namespace
 
 }  // namespace ce::user
@@ -342,50 +369,24 @@ extern "C" LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam
 
 extern "C" HWND CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTemplate,
                                            HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam) {
-  auto tmpl = ParseDialogTemplate(reinterpret_cast<const uint8_t*>(lpTemplate), kIndirectTemplateLimit);
-  if (!tmpl) return Fail<HWND>(tmpl.code(), nullptr);
-  auto created = CreateDialogFromTemplate(hInstance, *tmpl, hWndParent, lpDialogFunc, dwInitParam);
-  if (!created) return Fail<HWND>(created.code(), nullptr);
-  return *created;
+  return CreateDialogOrFail(hInstance, TemplateInMemory(lpTemplate), hWndParent, lpDialogFunc, dwInitParam);
 }
 
 extern "C" int DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDialogTemplate,
                                        HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam) {
-  auto tmpl = ParseDialogTemplate(reinterpret_cast<const uint8_t*>(hDialogTemplate), kIndirectTemplateLimit);
-  if (!tmpl) return Fail<int>(tmpl.code(), -1);
-  HWND owner = OwnerForModal(hWndParent);
-  // The owner is disabled before the dialog exists: WM_INITDIALOG already sees it so.
-  HWND disabled = DisableOwnerForModal(owner);
-  auto created = CreateDialogFromTemplate(hInstance, *tmpl, owner, lpDialogFunc, dwInitParam);
-  if (!created) {
-    if (disabled) EnableWindow(disabled, TRUE);
-    return Fail<int>(created.code(), -1);
-  }
-  return RunModalDialog(*created, disabled);
+  return RunDialogOrFail(hInstance, TemplateInMemory(hDialogTemplate), hWndParent, lpDialogFunc, dwInitParam);
 }
 
 extern "C" HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
                                    DLGPROC lpDialogFunc, LPARAM dwInitParam) {
-  auto tmpl = TemplateOfResource(hInstance, lpTemplateName);
-  if (!tmpl) return Fail<HWND>(tmpl.code(), nullptr);
-  auto created = CreateDialogFromTemplate(hInstance, *tmpl, hWndParent, lpDialogFunc, dwInitParam);
-  if (!created) return Fail<HWND>(created.code(), nullptr);
-  return *created;
+  return CreateDialogOrFail(hInstance, TemplateOfResource(hInstance, lpTemplateName), hWndParent, lpDialogFunc,
+                            dwInitParam);
 }
 
 extern "C" int DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
                                DLGPROC lpDialogFunc, LPARAM dwInitParam) {
-  auto tmpl = TemplateOfResource(hInstance, lpTemplateName);
-  if (!tmpl) return Fail<int>(tmpl.code(), -1);
-  HWND owner = OwnerForModal(hWndParent);
-  // The owner is disabled before the dialog exists: WM_INITDIALOG already sees it so.
-  HWND disabled = DisableOwnerForModal(owner);
-  auto created = CreateDialogFromTemplate(hInstance, *tmpl, owner, lpDialogFunc, dwInitParam);
-  if (!created) {
-    if (disabled) EnableWindow(disabled, TRUE);
-    return Fail<int>(created.code(), -1);
-  }
-  return RunModalDialog(*created, disabled);
+  return RunDialogOrFail(hInstance, TemplateOfResource(hInstance, lpTemplateName), hWndParent, lpDialogFunc,
+                         dwInitParam);
 }
 
 extern "C" BOOL EndDialog(HWND hDlg, int nResult) {

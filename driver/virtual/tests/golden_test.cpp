@@ -1,16 +1,17 @@
 // Golden files: every tests/golden/<case>.bin is printed on a fresh printer and must give
-// <case>.png dot for dot. A mismatch leaves <case>-FAILED.png beside it; UPDATE_GOLDEN=1
-// writes the pictures anew (look at them before committing).
+// <case>.png dot for dot (testing/golden.h). A mismatch leaves <case>-FAILED.png beside it;
+// CE_UPDATE_GOLDEN=1 writes the pictures anew (look at them before committing).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "driver/virtual/png_file.h"
 #include "driver/virtual/virtual_printer.h"
+#include "testing/golden.h"
+#include "testing/test_device.h"
 
 namespace orb60 {
 namespace {
@@ -47,33 +48,16 @@ DotImage Print(const std::vector<uint8_t>& stream, size_t piece) {
 class GoldenTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenTest, PrintsItsPicture) {
-  fs::path stream_file = kGoldenDir / (GetParam() + ".bin");
-  fs::path picture_file = kGoldenDir / (GetParam() + ".png");
-  fs::path failed_file = kGoldenDir / (GetParam() + "-FAILED.png");
-  std::vector<uint8_t> stream = ReadBytes(stream_file);
+  std::vector<uint8_t> stream = ReadBytes(kGoldenDir / (GetParam() + ".bin"));
   auto printer = VirtualPrinter::Detached();
   ASSERT_TRUE(printer->Feed(stream).ok());
   ASSERT_TRUE(printer->FinishJob().ok());
-
-  const char* update = std::getenv("UPDATE_GOLDEN");
-  if (update && *update == '1') {
-    ASSERT_TRUE(WritePaperPng(printer->paper(), picture_file).ok());
-    GTEST_SKIP() << "wrote " << picture_file;
-  }
-  auto expected = ReadDotPng(picture_file);
-  ASSERT_TRUE(expected.ok()) << "no golden picture " << picture_file << " (run with UPDATE_GOLDEN=1)";
-  DotImage actual = PaperDots(printer->paper());
-  if (actual == *expected) {
-    fs::remove(failed_file);
-    return;
-  }
-  ASSERT_TRUE(WritePaperPng(printer->paper(), failed_file).ok());
-  size_t differing = 0;
-  if (actual.width == expected->width && actual.height == expected->height)
-    for (size_t i = 0; i < actual.dots.size(); ++i) differing += actual.dots[i] != expected->dots[i];
-  ADD_FAILURE() << GetParam() << ": printed " << actual.width << "x" << actual.height << ", expected "
-                << expected->width << "x" << expected->height << " (" << differing
-                << " dots differ); see " << failed_file;
+  fs::path scratch = ce::testing::MakeScratchFolder("orb60_golden");
+  fs::path printed = scratch / (GetParam() + ".png");
+  ASSERT_TRUE(WritePaperPng(printer->paper(), printed).ok());
+  ce::testing::ExpectMatchesGolden(printed, kGoldenDir, GetParam());
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
 }
 
 // The host sends in pieces (the text job sends 64 bytes at a time); where a piece ends must

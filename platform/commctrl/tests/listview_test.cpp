@@ -2,12 +2,10 @@
 // refuses item changes through DWL_MSGRESULT once it has filled itself, so taps and the
 // space key leave the check marks alone; items, columns, states and the notifications.
 #include "commctrl/tests/commctrl_fixture.h"
-#include "user/tests/dialog_template_builder.h"
+#include "rc/dialog_template.h"
 
 namespace ce::commctrl::testing {
 namespace {
-
-using ce::user::testing::TemplateBuilder;
 
 constexpr int kListId = 1081;
 
@@ -35,8 +33,8 @@ class ListViewTest : public CommonControlsTest {
   void SetUp() override {
     CommonControlsTest::SetUp();
     CapabilityDialog::Filling() = true;
-    TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 160, 165, u"About printer");
-    dialog_ = CreateDialogIndirectParamW(nullptr, builder.Build(), nullptr, CapabilityDialog::Proc, 0);
+    std::vector<BYTE> bytes = rc::DialogTemplate(u"About printer", 160, 165).Style(WS_POPUP | WS_VISIBLE).Bytes();
+    dialog_ = CreateDialogIndirectParamW(nullptr, rc::AsDialogTemplate(bytes), nullptr, CapabilityDialog::Proc, 0);
     ASSERT_NE(dialog_, nullptr);
     list_ = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, 10,
                             40, 220, 120, dialog_, reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
@@ -242,33 +240,17 @@ TEST_F(ListViewTest, CheckBoxesGivenLaterMarkExistingItemsUnchecked) {
 
 TEST_F(ListViewTest, CheckMarksDraw) {
   Fill({{u"IrDA Connection", true}, {u"Magnetic Cards Reader", false}});
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 220;
-  info.bmiHeader.biHeight = -120;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+  Canvas canvas(220, 120);
+  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), 0);
   auto dark_pixels = [&](int item) {
     RECT r{};
     r.left = LVIR_ICON;
     SendMessageW(list_, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x)
-        if (GetRValue(GetPixel(dc, x, y)) < 64) ++count;
-    return count;
+    return canvas.Count(r, [](COLORREF c) { return GetRValue(c) < 64; });
   };
   int checked = dark_pixels(0), unchecked = dark_pixels(1);
   EXPECT_GT(unchecked, 30) << "the box's frame";
   EXPECT_GT(checked, unchecked + 10) << "the tick";
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 }  // namespace

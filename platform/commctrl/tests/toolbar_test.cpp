@@ -289,36 +289,20 @@ TEST_F(ToolbarTest, TapsCommandAndDropDown) {
 TEST_F(ToolbarTest, BarDraws) {
   Build(kMainBar);
   SendMessageW(bar_, TB_SETSTATE, 1062, 0x40);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 240;
-  info.bmiHeader.biHeight = -26;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  PaintToolbar(bar_, dc);
+  Canvas canvas(240, 26);
+  PaintToolbar(bar_, canvas.dc());
   auto buttons = ToolbarButtons(bar_);
   // Pixels darker than `level` in red, green and blue (labels are smoothed).
   auto darker = [&](const RECT& r, int level) {
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        COLORREF c = GetPixel(dc, x, y);
-        if (GetRValue(c) < level && GetGValue(c) < level && GetBValue(c) < level) ++count;
-      }
-    return count;
+    return canvas.Count(r, [level](COLORREF c) {
+      return GetRValue(c) < level && GetGValue(c) < level && GetBValue(c) < level;
+    });
   };
   int face = GetRValue(GetSysColor(COLOR_BTNFACE));
   int gray = GetRValue(GetSysColor(COLOR_GRAYTEXT));
   EXPECT_GT(darker(buttons[0].rect, gray - 10), 10) << "the label of an enabled button, in dark ink";
   EXPECT_EQ(darker(buttons[2].rect, gray - 10), 0) << "the label of a disabled one, in grey";
   EXPECT_GT(darker(buttons[2].rect, face - 10), 10);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Golden scenes: every golden/<name>.scene is drawn and compared pixel for pixel with
-// golden/<name>.png; a mismatch writes golden/<name>-FAILED.png beside it. Adding a case is
-// adding a .scene file (and, once checked by eye, its .png: run with CE_UPDATE_GOLDEN=1).
+// golden/<name>.png (testing/golden.h); a mismatch writes golden/<name>-FAILED.png beside it.
+// Adding a case is adding a .scene file (and, once checked by eye, its .png: run with
+// CE_UPDATE_GOLDEN=1).
 //
 // A scene is one command a line ('#' starts a comment):
 //   surface W H BPP [gray]    the bitmap drawn into (top-down, white); gray: a gray table
@@ -18,6 +19,7 @@
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "gdi_test_util.h"
+#include "testing/golden.h"
 
 namespace ce::testing {
 namespace {
@@ -140,29 +142,8 @@ class Scene {
   std::vector<HGDIOBJ> objects_;
 };
 
-// Compares two PNG files pixel for pixel; returns the number of differing pixels (-1: sizes).
-long CountDifferences(const fs::path& a, const fs::path& b) {
-  auto first = LoadPngBitmap(a);
-  auto second = LoadPngBitmap(b);
-  if (!first || !second) return -1;
-  BITMAP ba{}, bb{};
-  GetObjectW(*first, sizeof ba, &ba);
-  GetObjectW(*second, sizeof bb, &bb);
-  long differences = -1;
-  if (ba.bmWidth == bb.bmWidth && ba.bmHeight == bb.bmHeight) {
-    differences = 0;
-    for (long i = 0; i < static_cast<long>(ba.bmWidthBytes) * ba.bmHeight; ++i) {
-      differences += static_cast<uint8_t*>(ba.bmBits)[i] != static_cast<uint8_t*>(bb.bmBits)[i];
-    }
-  }
-  DeleteObject(*first);
-  DeleteObject(*second);
-  return differences;
-}
-
 TEST(GoldenTest, ScenesMatchTheirPictures) {
   fs::path folder = CE_GOLDEN_DIR;
-  bool update = std::getenv("CE_UPDATE_GOLDEN") != nullptr;
   int scenes = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".scene") continue;
@@ -174,21 +155,9 @@ TEST(GoldenTest, ScenesMatchTheirPictures) {
     std::string error;
     HBITMAP drawn = scene.Run(in, &error);
     ASSERT_NE(drawn, nullptr) << error;
-    fs::path golden = folder / (name + ".png");
-    fs::path failed = folder / (name + "-FAILED.png");
     fs::path actual = fs::temp_directory_path() / ("ce-golden-" + name + ".png");
     ASSERT_TRUE(SaveBitmapPng(drawn, actual).ok());
-    if (update || !fs::exists(golden)) {
-      ASSERT_TRUE(update) << "no " << golden << ": run with CE_UPDATE_GOLDEN=1 and check it by eye";
-      fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
-    }
-    long differences = CountDifferences(golden, actual);
-    if (differences != 0) {
-      fs::copy_file(actual, failed, fs::copy_options::overwrite_existing);
-      ADD_FAILURE() << differences << " differing bytes; see " << failed;
-    } else {
-      fs::remove(failed);
-    }
+    ExpectMatchesGolden(actual, folder, name);
     fs::remove(actual);
   }
   EXPECT_GT(scenes, 0);

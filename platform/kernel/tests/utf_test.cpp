@@ -44,5 +44,17 @@ TEST(Utf, IllFormedUtf8BecomesOneReplacementPerBrokenPiece) {
   }
 }
 
+TEST(Utf, StrictConversionsRefuseIllFormedInput) {
+  EXPECT_EQ(ToUtf8Strict(u"Gr\u00FC\u00DFe \U0001F600"), "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80");
+  EXPECT_EQ(ToUtf16Strict("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80"), u"Gr\u00FC\u00DFe \U0001F600");
+  // A replacement character that was really there is still text.
+  EXPECT_EQ(ToUtf16Strict("\xEF\xBF\xBD"), u"\uFFFD");
+  for (std::u16string text : {u"a\xD800", u"\xDC00z"}) EXPECT_EQ(ToUtf8Strict(text), std::nullopt);
+  for (std::string text : {"\x80", "a\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"}) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(ToUtf16Strict(text), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace ce

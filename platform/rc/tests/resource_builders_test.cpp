@@ -31,8 +31,7 @@ TEST_F(ResourceBuildersTest, DialogControlsKeepClassTextIdAndPlace) {
                                 .CheckBox(1015, u"Print only text", {4, 25, 152, 10})
                                 .Control({ControlClass::Named(u"STATIC"), 1020, u"named", {4, 40, 50, 10}})
                                 .Bytes();
-  HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
-                                           KeepOpen, 0);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, AsDialogTemplate(bytes), nullptr, KeepOpen, 0);
   ASSERT_NE(dialog, nullptr) << GetLastError();
   char16_t text[64];
   GetWindowTextW(dialog, text, 64);

@@ -41,6 +41,20 @@ TEST_F(ListBoxTest, ItemRectanglesFollowTheTopItem) {
   EXPECT_EQ(static_cast<int>(info.nPage), client.bottom / height);
 }
 
+// A disabled list draws its items gray, so disabling or enabling it must draw it again.
+TEST_F(ListBoxTest, EnablingDrawsTheListAgain) {
+  HWND list = Make(u"LISTBOX", 0, 1, u"", {4, 4, 124, 64});
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"First"));
+  PumpWaiting();
+  RECT update;
+  ASSERT_FALSE(GetUpdateRect(list, &update, FALSE));
+  EnableWindow(list, FALSE);
+  EXPECT_TRUE(GetUpdateRect(list, &update, FALSE)) << "disabled";
+  PumpWaiting();
+  EnableWindow(list, TRUE);
+  EXPECT_TRUE(GetUpdateRect(list, &update, FALSE)) << "enabled again";
+}
+
 TEST_F(ListBoxTest, TabStopsAreSetInDialogUnits) {
   HWND list = Make(u"LISTBOX", LBS_USETABSTOPS, 1, u"", {0, 0, 120, 80});
   HWND plain = Make(u"LISTBOX", 0, 2, u"", {0, 0, 120, 80});

@@ -1,7 +1,7 @@
 // Dialogs: templates and dialog units, WM_INITDIALOG's focus rule, nested modal loops,
 // EndDialog, the quit message in a modal loop, the dialog manager's keys, item helpers.
 #include "user/dialog.h"
-#include "user/tests/dialog_template_builder.h"
+#include "rc/dialog_template.h"
 #include "user/tests/user_fixture.h"
 
 namespace ce::user::testing {
@@ -9,14 +9,24 @@ namespace {
 
 using DialogTest = UserTest;
 
-constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
+using rc::AsDialogTemplate;
+using rc::ControlClass;
+
+// Where a control goes when the test does not look at its place.
+constexpr rc::DialogRect kSomewhere{4, 4, 40, 12};
+
+// A popup without a caption unless the style asks for one.
+rc::DialogTemplate Popup(short cx, short cy, DWORD style = WS_POPUP, std::u16string caption = u"Dialog") {
+  rc::DialogTemplate dialog(std::move(caption), cx, cy);
+  dialog.Style(style);
+  return dialog;
+}
 
 BOOL CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 TEST_F(DialogTest, FullScreenTemplateOfTahoma8Covers240By268Pixels) {
-  TemplateBuilder builder(WS_POPUP, 160, 165);
-  builder.Item(kStatic, 10, SS_LEFT, u"Label", 4, 8, 40, 8);
-  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Build(), nullptr, PlainDialogProc, 0);
+  std::vector<BYTE> bytes = Popup(160, 165).Label(u"Label", {4, 8, 40, 8}, 10).Bytes();
+  HWND dialog = CreateDialogIndirectParamW(nullptr, AsDialogTemplate(bytes), nullptr, PlainDialogProc, 0);
   ASSERT_NE(dialog, nullptr) << GetLastError();
   RECT client;
   GetClientRect(dialog, &client);
@@ -37,20 +47,20 @@ TEST_F(DialogTest, FullScreenTemplateOfTahoma8Covers240By268Pixels) {
 }
 
 TEST_F(DialogTest, DamagedTemplatesAreRefused) {
-  TemplateBuilder builder(WS_POPUP, 100, 100);
-  builder.Item(kButton, 1, BS_PUSHBUTTON, u"OK").Item(kButton, 2, BS_PUSHBUTTON, u"Cancel");
-  const DLGTEMPLATE* tmpl = builder.Build();
-  const auto* bytes = reinterpret_cast<const uint8_t*>(tmpl);
-  for (size_t cut : {size_t{0}, size_t{10}, size_t{18}, size_t{30}, builder.Size() - 1}) {
-    auto parsed = ParseDialogTemplate(bytes, cut);
+  std::vector<BYTE> bytes = Popup(100, 100)
+                                .Control({ControlClass::Button(), 1, u"OK", kSomewhere, BS_PUSHBUTTON})
+                                .Control({ControlClass::Button(), 2, u"Cancel", kSomewhere, BS_PUSHBUTTON})
+                                .Bytes();
+  for (size_t cut : {size_t{0}, size_t{10}, size_t{18}, size_t{30}, bytes.size() - 1}) {
+    auto parsed = ParseDialogTemplate(bytes.data(), cut);
     EXPECT_FALSE(parsed.ok()) << "cut at " << cut;
   }
-  auto whole = ParseDialogTemplate(bytes, builder.Size());
+  auto whole = ParseDialogTemplate(bytes.data(), bytes.size());
   ASSERT_TRUE(whole.ok());
   EXPECT_EQ(whole->items.size(), 2u);
   EXPECT_EQ(whole->font_face, u"Tahoma");
   // An unknown class atom is not a control.
-  std::vector<uint8_t> copy(bytes, bytes + builder.Size());
+  std::vector<uint8_t> copy = bytes;
   for (size_t i = 0; i + 3 < copy.size(); ++i)
     if (copy[i] == 0xFF && copy[i + 1] == 0xFF && copy[i + 2] == 0x80) copy[i + 2] = 0x99;
   EXPECT_FALSE(ParseDialogTemplate(copy.data(), copy.size()).ok());
@@ -67,12 +77,13 @@ struct InitResult {
 };
 
 TEST_F(DialogTest, InitDialogResultDecidesTheFirstFocus) {
-  TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 100, 100);
-  builder.Item(kStatic, 10, SS_LEFT, u"Name")
-      .Item(kEdit, 11, WS_TABSTOP | WS_GROUP, u"text")
-      .Item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, u"OK");
+  std::vector<BYTE> bytes = Popup(100, 100, WS_POPUP | WS_VISIBLE)
+                                .Label(u"Name", kSomewhere, 10)
+                                .Control({ControlClass::Edit(), 11, u"text", kSomewhere, WS_TABSTOP | WS_GROUP})
+                                .DefPushButton(IDOK, u"OK", kSomewhere)
+                                .Bytes();
   InitResult::Value() = TRUE;
-  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Build(), nullptr, InitResult::Proc, 0);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, AsDialogTemplate(bytes), nullptr, InitResult::Proc, 0);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 11)) << "the first tab stop";
   DWORD start = 0, end = 0;
@@ -82,9 +93,8 @@ TEST_F(DialogTest, InitDialogResultDecidesTheFirstFocus) {
   DestroyWindow(dialog);
 
   InitResult::Value() = FALSE;
-  TemplateBuilder hidden(WS_POPUP, 100, 100);
-  hidden.Item(kEdit, 11, WS_TABSTOP, u"");
-  dialog = CreateDialogIndirectParamW(nullptr, hidden.Build(), nullptr, InitResult::Proc, 0);
+  std::vector<BYTE> hidden = Popup(100, 100).Control({ControlClass::Edit(), 11, u"", kSomewhere, WS_TABSTOP}).Bytes();
+  dialog = CreateDialogIndirectParamW(nullptr, AsDialogTemplate(hidden), nullptr, InitResult::Proc, 0);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(GetFocus(), nullptr) << "FALSE: the procedure sets the focus itself";
 }
@@ -129,10 +139,11 @@ struct Nesting {
 };
 
 TEST_F(DialogTest, NestedModalLoopsEndEachOnItsOwnEndDialog) {
-  TemplateBuilder outer(WS_POPUP, 100, 100, u"Outer"), inner(WS_POPUP, 50, 50, u"Inner");
-  Nesting::Inner() = inner.Build();
+  std::vector<BYTE> outer = Popup(100, 100, WS_POPUP, u"Outer").Bytes();
+  std::vector<BYTE> inner = Popup(50, 50, WS_POPUP, u"Inner").Bytes();
+  Nesting::Inner() = AsDialogTemplate(inner);
   Nesting::Trace().clear();
-  int result = DialogBoxIndirectParamW(nullptr, outer.Build(), nullptr, Nesting::Outer, 0);
+  int result = DialogBoxIndirectParamW(nullptr, AsDialogTemplate(outer), nullptr, Nesting::Outer, 0);
   EXPECT_EQ(result, 11);
   EXPECT_EQ(Nesting::Trace(), (std::vector<std::string>{"owner disabled", "inner returned 22", "outer enabled"}));
   EXPECT_EQ(HandleTable::Instance().LiveCount(HandleKind::Window), 1u) << "only the desktop is left";
@@ -161,9 +172,10 @@ struct QuitInside {
 };
 
 TEST_F(DialogTest, QuitEndsEveryModalLoopAndIsPostedAgain) {
-  TemplateBuilder outer(WS_POPUP, 100, 100), inner(WS_POPUP, 50, 50);
-  Nesting::Inner() = inner.Build();
-  int result = DialogBoxIndirectParamW(nullptr, outer.Build(), nullptr, QuitInside::Outer, 0);
+  std::vector<BYTE> outer = Popup(100, 100).Bytes();
+  std::vector<BYTE> inner = Popup(50, 50).Bytes();
+  Nesting::Inner() = AsDialogTemplate(inner);
+  int result = DialogBoxIndirectParamW(nullptr, AsDialogTemplate(outer), nullptr, QuitInside::Outer, 0);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(QuitInside::InnerResult(), 0);
   MSG msg;
@@ -198,15 +210,16 @@ void Press(HWND dialog, UINT key, bool shift = false) {
 }
 
 TEST_F(DialogTest, DialogManagerKeysMoveFocusAndPressButtons) {
-  TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 160, 165);
-  builder.Item(kEdit, 11, WS_TABSTOP | WS_GROUP, u"")
-      .Item(kButton, 20, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, u"A")
-      .Item(kButton, 21, BS_AUTORADIOBUTTON, u"B")
-      .Item(kButton, 22, BS_AUTORADIOBUTTON, u"C")
-      .Item(kButton, 30, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, u"Apply")
-      .Item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, u"OK")
-      .Item(kButton, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, u"Cancel");
-  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Build(), nullptr, Keys::Proc, 0);
+  std::vector<BYTE> bytes = Popup(160, 165, WS_POPUP | WS_VISIBLE)
+                                .Control({ControlClass::Edit(), 11, u"", kSomewhere, WS_TABSTOP | WS_GROUP})
+                                .RadioButton(20, u"A", kSomewhere, WS_TABSTOP | WS_GROUP)
+                                .RadioButton(21, u"B", kSomewhere)
+                                .RadioButton(22, u"C", kSomewhere)
+                                .PushButton(30, u"Apply", kSomewhere, WS_GROUP)
+                                .DefPushButton(IDOK, u"OK", kSomewhere)
+                                .PushButton(IDCANCEL, u"Cancel", kSomewhere)
+                                .Bytes();
+  HWND dialog = CreateDialogIndirectParamW(nullptr, AsDialogTemplate(bytes), nullptr, Keys::Proc, 0);
   ASSERT_NE(dialog, nullptr);
   Keys::Commands().clear();
   HWND edit = GetDlgItem(dialog, 11);
@@ -258,9 +271,9 @@ TEST_F(DialogTest, DialogManagerKeysMoveFocusAndPressButtons) {
 }
 
 TEST_F(DialogTest, WmCloseBecomesCancel) {
-  TemplateBuilder builder(WS_POPUP, 100, 100);
-  builder.Item(kButton, IDCANCEL, BS_PUSHBUTTON, u"Cancel");
-  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Build(), nullptr, Keys::Proc, 0);
+  std::vector<BYTE> bytes =
+      Popup(100, 100).Control({ControlClass::Button(), IDCANCEL, u"Cancel", kSomewhere, BS_PUSHBUTTON}).Bytes();
+  HWND dialog = CreateDialogIndirectParamW(nullptr, AsDialogTemplate(bytes), nullptr, Keys::Proc, 0);
   Keys::Commands().clear();
   SendMessageW(dialog, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(dialog)) << "a dialog is not destroyed by WM_CLOSE";
@@ -269,13 +282,14 @@ TEST_F(DialogTest, WmCloseBecomesCancel) {
 }
 
 TEST_F(DialogTest, ItemHelpers) {
-  TemplateBuilder builder(WS_POPUP, 100, 100);
-  builder.Item(kEdit, 11, 0, u"")
-      .Item(kButton, 20, BS_RADIOBUTTON | WS_GROUP, u"A")
-      .Item(kButton, 21, BS_RADIOBUTTON, u"B")
-      .Item(kButton, 22, BS_RADIOBUTTON, u"C")
-      .Item(kButton, 30, BS_AUTOCHECKBOX, u"Check");
-  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Build(), nullptr, PlainDialogProc, 0);
+  std::vector<BYTE> bytes = Popup(100, 100)
+                                .Control({ControlClass::Edit(), 11, u"", kSomewhere})
+                                .Control({ControlClass::Button(), 20, u"A", kSomewhere, BS_RADIOBUTTON | WS_GROUP})
+                                .Control({ControlClass::Button(), 21, u"B", kSomewhere, BS_RADIOBUTTON})
+                                .Control({ControlClass::Button(), 22, u"C", kSomewhere, BS_RADIOBUTTON})
+                                .Control({ControlClass::Button(), 30, u"Check", kSomewhere, BS_AUTOCHECKBOX})
+                                .Bytes();
+  HWND dialog = CreateDialogIndirectParamW(nullptr, AsDialogTemplate(bytes), nullptr, PlainDialogProc, 0);
   ASSERT_NE(dialog, nullptr);
 
   struct IntCase {

@@ -6,8 +6,8 @@
 
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
+#include "rc/dialog_template.h"
 #include "testing/golden.h"
-#include "user/tests/dialog_template_builder.h"
 #include "testing/test_device.h"
 #include "user/tests/user_fixture.h"
 
@@ -155,26 +155,29 @@ BOOL CALLBACK FillControls(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 // Every kind of standard control in one dialog, as the flat handheld look draws them.
 TEST_F(ScreenTest, EveryControlKind) {
-  const WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83, kScrollBar = 0x84, kCombo = 0x85;
-  TemplateBuilder dialog(WS_POPUP | WS_VISIBLE, 160, 165, u"Controls");
-  dialog.Item(kStatic, 1, SS_LEFT, u"Left label", 4, 2, 70, 8)
-      .Item(kStatic, 2, SS_CENTER, u"Centred", 80, 2, 76, 8)
-      .Item(kButton, 10, BS_PUSHBUTTON | WS_TABSTOP, u"Push", 4, 12, 48, 14)
-      .Item(kButton, 11, BS_DEFPUSHBUTTON | WS_TABSTOP, u"Default", 56, 12, 48, 14)
-      .Item(kButton, 12, BS_PUSHBUTTON | WS_DISABLED, u"Disabled", 108, 12, 48, 14)
-      .Item(kButton, 40, BS_GROUPBOX, u"Group", 4, 28, 152, 36)
-      .Item(kButton, 13, BS_AUTOCHECKBOX | WS_TABSTOP, u"Checked box", 8, 38, 70, 10)
-      .Item(kButton, 16, BS_AUTOCHECKBOX, u"Plain box", 80, 38, 70, 10)
-      .Item(kButton, 14, BS_AUTORADIOBUTTON | WS_GROUP, u"Radio one", 8, 50, 70, 10)
-      .Item(kButton, 15, BS_AUTORADIOBUTTON, u"Radio two", 80, 50, 70, 10)
-      .Item(kEdit, 20, WS_BORDER | ES_LEFT, u"Single line", 4, 68, 74, 12)
-      .Item(kEdit, 22, WS_BORDER | ES_RIGHT | ES_NUMBER, u"384", 82, 68, 74, 12)
-      .Item(kEdit, 21, WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, u"", 4, 84, 74, 36)
-      .Item(kCombo, 30, CBS_DROPDOWNLIST | WS_VSCROLL, u"", 82, 84, 74, 60)
-      .Item(kListBox, 31, WS_BORDER | WS_VSCROLL | LBS_NOTIFY, u"", 82, 100, 74, 36)
-      .Item(kScrollBar, 32, SBS_HORZ, u"", 4, 124, 74, 10)
-      .Item(kStatic, 3, SS_RIGHT, u"Right label", 4, 150, 152, 8);
-  HWND hwnd = CreateDialogIndirectParamW(nullptr, dialog.Build(), nullptr, FillControls, 0);
+  using rc::ControlClass;
+  std::vector<BYTE> dialog =
+      rc::DialogTemplate(u"Controls", 160, 165)
+          .Style(WS_POPUP | WS_VISIBLE)
+          .Label(u"Left label", {4, 2, 70, 8}, 1)
+          .Label(u"Centred", {80, 2, 76, 8}, 2, SS_CENTER)
+          .PushButton(10, u"Push", {4, 12, 48, 14})
+          .DefPushButton(11, u"Default", {56, 12, 48, 14})
+          .Control({ControlClass::Button(), 12, u"Disabled", {108, 12, 48, 14}, BS_PUSHBUTTON | WS_DISABLED})
+          .GroupBox(u"Group", {4, 28, 152, 36}, 40)
+          .CheckBox(13, u"Checked box", {8, 38, 70, 10})
+          .Control({ControlClass::Button(), 16, u"Plain box", {80, 38, 70, 10}, BS_AUTOCHECKBOX})
+          .RadioButton(14, u"Radio one", {8, 50, 70, 10}, WS_GROUP)
+          .RadioButton(15, u"Radio two", {80, 50, 70, 10})
+          .Control({ControlClass::Edit(), 20, u"Single line", {4, 68, 74, 12}, WS_BORDER | ES_LEFT})
+          .Control({ControlClass::Edit(), 22, u"384", {82, 68, 74, 12}, WS_BORDER | ES_RIGHT | ES_NUMBER})
+          .Control({ControlClass::Edit(), 21, u"", {4, 84, 74, 36}, WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL})
+          .ComboBox(30, {82, 84, 74, 60}, CBS_DROPDOWNLIST | WS_VSCROLL)
+          .ListBox(31, {82, 100, 74, 36}, WS_BORDER | WS_VSCROLL | LBS_NOTIFY)
+          .Control({ControlClass::ScrollBar(), 32, u"", {4, 124, 74, 10}, SBS_HORZ})
+          .Label(u"Right label", {4, 150, 152, 8}, 3, SS_RIGHT)
+          .Bytes();
+  HWND hwnd = CreateDialogIndirectParamW(nullptr, rc::AsDialogTemplate(dialog), nullptr, FillControls, 0);
   ASSERT_NE(hwnd, nullptr) << GetLastError();
   RECT outer;
   GetWindowRect(hwnd, &outer);
