@@ -63,13 +63,20 @@ struct ProgressLog {
     on_line = nullptr;
     WNDCLASSW wc{};
     ASSERT_TRUE(GetClassInfoW(nullptr, u"STATIC", &wc));
-    original = wc.lpfnWndProc;
+    if (wc.lpfnWndProc != &Proc) original = wc.lpfnWndProc;
+    SetStaticClassProc(reinterpret_cast<void*>(&Proc));
+  }
+  static void Stop() {
+    on_line = nullptr;
+    if (original) SetStaticClassProc(reinterpret_cast<void*>(original));
+  }
+  // The built-in class outlives the windows of a test.
+  static void SetStaticClassProc(void* proc) {
     HWND any = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(any, nullptr);
-    SetClassLongW(any, GCL_WNDPROC, ce::user::ProcedureToken(reinterpret_cast<void*>(&Proc)));
+    SetClassLongW(any, GCL_WNDPROC, ce::user::ProcedureToken(proc));
     DestroyWindow(any);
   }
-  static void Stop() { on_line = nullptr; }
 };
 
 // Every title the navigation bar shows, in order.
