@@ -2,10 +2,7 @@
 
 #include <utility>
 
-#if __has_include("ce/commdlg.h")
 #include "ce/commdlg.h"
-#define VOSTREL_HAS_PAGE_SETUP_DIALOG 1
-#endif
 
 namespace vostrel {
 namespace {
@@ -17,7 +14,6 @@ PageSetupRunner& Runner() {
 
 PageSetupAnswer RunPageSetupDialog(const PageSetupRequest& request) {
   PageSetupAnswer answer;
-#ifdef VOSTREL_HAS_PAGE_SETUP_DIALOG
   PAGESETUPDLGW record{};
   record.lStructSize = sizeof record;
   record.hwndOwner = request.owner;
@@ -30,9 +26,6 @@ PageSetupAnswer RunPageSetupDialog(const PageSetupRequest& request) {
   answer.devnames = record.hDevNames;
   answer.flags = record.Flags;
   answer.margins = record.rtMargin;
-#else
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-#endif
   return answer;
 }
 

@@ -1,5 +1,6 @@
 // The one place the printer open reaches the platform's page-setup dialog (PageSetupDlgW). Tests
-// put a runner of their own in its place to answer for the user without a dialog.
+// put a runner of their own in its place where the dialog cannot give the answer they need (a
+// driver that is no ORB-60, blocks that are missing or damaged).
 #pragma once
 
 #include <functional>

@@ -53,8 +53,9 @@ PrintEntryPoints& GetPrintEntryPoints() {
   return table;
 }
 
-void LoadPrintEntryPoints() {
-  HMODULE coredll = GetModuleHandleW(u"coredll.dll");
+void LoadPrintEntryPoints() { LoadPrintEntryPoints(GetModuleHandleW(u"coredll.dll")); }
+
+void LoadPrintEntryPoints(HMODULE coredll) {
   PrintEntryPoints& table = GetPrintEntryPoints();
   table.StartDocW = Lookup<PrintEntryPoints::StartDocProc>(coredll, u"StartDocW");
   table.EndDoc = Lookup<PrintEntryPoints::DocumentProc>(coredll, u"EndDoc");

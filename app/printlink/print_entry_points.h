@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ce/gdi.h"
+#include "ce/modules.h"
 
 namespace vostrel {
 
@@ -27,7 +28,9 @@ struct PrintEntryPoints {
 // The program's table, as start-up filled it and OpenPrinterDC completed it.
 PrintEntryPoints& GetPrintEntryPoints();
 
-// Start-up: looks each call up by name in "coredll.dll"; a missing one leaves its slot empty.
+// Start-up: looks each call up by name in "coredll.dll" (its handle as the program took it); a
+// missing one leaves its slot empty.
+void LoadPrintEntryPoints(HMODULE coredll);
 void LoadPrintEntryPoints();
 // When any slot is empty, replaces all seven by the escape forms (the first step of every
 // printer open).

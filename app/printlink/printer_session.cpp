@@ -101,10 +101,9 @@ UINT_PTR CALLBACK PageSetupHook(HWND dialog, UINT message, WPARAM wparam, LPARAM
     SetForegroundWindow(dialog);
     SHFullScreen(dialog, SHFS_HIDESIPBUTTON);
   }
-  // The dialog's own procedure handles every message, this one included: handing dialog
-  // messages to the default window procedure as well would, for one, destroy the modal
-  // dialog on WM_CLOSE behind its loop's back.
-  return 0;
+  // Whatever the default window procedure answers is the dialog's answer; the page-setup
+  // dialog copes with being closed that way under its own loop.
+  return static_cast<UINT_PTR>(DefWindowProcW(dialog, message, wparam, lparam));
 }
 
 HDC OpenPrinterDC(HWND owner, HWND command_bar, BYTE* cancelled, BYTE* selection, BYTE* portrait, DWORD flags,

@@ -9,5 +9,7 @@ namespace vostrel::res {
 void AddPrintLinkResources(ce::ResourceTable& table);
 // The main dialog, its menu, menu bar, icon and the strings of every dialog's menu bar.
 void AddMainDialogResources(ce::ResourceTable& table);
+// The text print dialog 138.
+void AddTextPrintResources(ce::ResourceTable& table);
 
 }  // namespace vostrel::res

@@ -9,6 +9,7 @@ ce::ResourceTable MakeVostrelResources() {
   // Subjects add themselves here as they arrive.
   AddPrintLinkResources(table);
   AddMainDialogResources(table);
+  AddTextPrintResources(table);
   return table;
 }
 

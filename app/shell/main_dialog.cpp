@@ -2,8 +2,8 @@
 
 #include "app/res/main_dialog_ids.h"
 #include "app/shell/content_dialogs.h"
-#include "app/shell/help_topic.h"
-#include "app/shell/platform_type.h"
+#include "app/printlink/help_topic.h"
+#include "app/printlink/platform_type.h"
 #include "app/shell/printer_settings.h"
 #include "app/shell/program_state.h"
 #include "ce/aygshell.h"

@@ -5,6 +5,5 @@ namespace vostrel {
 UINT g_taskbar_created_message = 0;
 UINT g_printer_leave_now_message = 0;
 MessagingEntryPoints g_messaging;
-UINT g_translation_code_page = 0;
 
 }  // namespace vostrel

@@ -3,6 +3,7 @@
 // page. Written once while the program starts, before the main dialog exists.
 #pragma once
 
+#include "app/textmode/translation_code_page.h"  // g_translation_code_page
 #include "ce/modules.h"
 #include "ce/types.h"
 
@@ -22,8 +23,5 @@ struct MessagingEntryPoints {
   FARPROC free_rows = nullptr;     // "FreeProws"
 };
 extern MessagingEntryPoints g_messaging;
-
-// The code page text-mode printing translates text into.
-extern UINT g_translation_code_page;
 
 }  // namespace vostrel

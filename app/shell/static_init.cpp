@@ -1,12 +1,11 @@
 #include "app/shell/static_init.h"
 
+#include "app/printlink/print_entry_points.h"
 #include "app/shell/program_state.h"
 #include "ce/user.h"
 
 namespace vostrel {
 namespace {
-
-DocumentEntryPointLookup g_document_lookup = nullptr;
 
 FARPROC LookUp(HMODULE library, const char16_t* name) {
   return library ? GetProcAddressW(library, name) : nullptr;
@@ -24,12 +23,9 @@ void LoadMessagingEntryPoints() {
 
 }  // namespace
 
-void SetDocumentEntryPointLookup(DocumentEntryPointLookup lookup) { g_document_lookup = lookup; }
-
 void RunStaticInitialisation() {
   LoadMessagingEntryPoints();
-  HMODULE coredll = GetModuleHandleW(u"coredll.dll");
-  if (g_document_lookup) g_document_lookup(coredll);
+  LoadPrintEntryPoints(GetModuleHandleW(u"coredll.dll"));
   g_taskbar_created_message = RegisterWindowMessageW(u"TaskbarCreated");
   g_printer_leave_now_message = RegisterWindowMessageW(u"PrinterLeaveNow");
 }

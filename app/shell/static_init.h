@@ -7,11 +7,6 @@
 
 namespace vostrel {
 
-// The printer link looks its document entry points up in "coredll.dll" through this; until
-// it is connected, the step does nothing.
-using DocumentEntryPointLookup = void (*)(HMODULE coredll);
-void SetDocumentEntryPointLookup(DocumentEntryPointLookup lookup);
-
 void RunStaticInitialisation();
 
 }  // namespace vostrel

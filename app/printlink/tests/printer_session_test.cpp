@@ -4,12 +4,18 @@
 
 #include "ce/registry.h"
 #include "kernel/builtin_modules.h"
+#include "automation/automation.h"
+#include "automation/script.h"
 #include "kit/busy.h"
 
 namespace vostrel::testing {
 namespace {
 
 using PrinterSessionTest = PrintLinkTest;
+using ce::automation::DialogAnswer;
+using ce::automation::PageOrientation;
+using ce::automation::PageRange;
+using ce::automation::Script;
 
 bool BlockFreed(HGLOBAL block) { return LocalSize(block) == 0; }
 
@@ -249,18 +255,64 @@ TEST_F(PrinterSessionTest, OneMissingDocumentCallSwitchesAllSevenToEscapes) {
   DeleteDC(dc);
 }
 
-TEST_F(PrinterSessionTest, PageSetupHookKeepsTheDoneButtonAndTheInputPanelDown) {
-  HWND dialog = CreateWindowExW(0, u"OwnerWindow", u"Page Setup", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, owner_,
-                                nullptr, nullptr, nullptr);
-  SipShowIM(SIPF_ON);
-  EXPECT_EQ(PageSetupHook(dialog, WM_INITDIALOG, 0, 0), 0u);
-  EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & kit::kKeepDoneButtonExStyle);
-  SIPINFO sip{};
-  sip.cbSize = sizeof sip;
-  ASSERT_TRUE(SipGetInfo(&sip));
-  EXPECT_FALSE(sip.fdwFlags & SIPF_ON);
-  EXPECT_EQ(PageSetupHook(dialog, WM_CLOSE, 0, 0), 0u);
-  EXPECT_TRUE(IsWindow(dialog)) << "the dialog's own procedure decides about closing";
+// The hook hands every message to the default window procedure, as the handheld's does; the
+// real page-setup dialog still confirms, cancels and closes with it.
+TEST_F(PrinterSessionTest, ThePageSetupHookWorksWithTheRealDialog) {
+  HWND plain = CreateWindowExW(0, u"OwnerWindow", u"Page Setup", WS_POPUP, 0, 0, 10, 10, owner_, nullptr, nullptr,
+                               nullptr);
+  EXPECT_EQ(PageSetupHook(plain, WM_GETTEXTLENGTH, 0, 0), 10u) << "the default window procedure's answer";
+  DestroyWindow(plain);
+
+  SetPageSetupRunner(nullptr);
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> act;
+    bool made;
+  };
+  const Case cases[] = {
+      {"confirmed", [](Script& s) { s.ConfirmPageSetup({PageRange::Selection}); }, true},
+      {"cancelled", [](Script& s) { s.ConfirmPageSetup({PageRange::All, PageOrientation::AsOffered, DialogAnswer::Cancel}); },
+       false},
+      {"closed",
+       [](Script& s) {
+         s.Do("close", [] {
+           return PostMessageW(ce::automation::FindPageSetupDialog(), WM_CLOSE, 0, 0) ? ce::Ok() : ce::Status(ce::Error{1});
+         });
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SipShowIM(SIPF_ON);
+    Script script;
+    script.Do("marked", [] {
+      HWND dialog = ce::automation::FindPageSetupDialog();
+      EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & kit::kKeepDoneButtonExStyle);
+      SIPINFO sip{};
+      sip.cbSize = sizeof sip;
+      EXPECT_TRUE(SipGetInfo(&sip));
+      EXPECT_FALSE(sip.fdwFlags & SIPF_ON) << "the input panel is put away";
+      EXPECT_EQ(GetForegroundWindow(), dialog);
+      return ce::Ok();
+    }, [] { return ce::automation::FindPageSetupDialog() != nullptr; });
+    c.act(script);
+    script.Start();
+    BYTE cancelled = 9, selection = 1;
+    RECT margins{100, 0, 0, 0};
+    HDC dc = OpenPrinterDC(owner_, nullptr, &cancelled, &selection, nullptr, 0x310, &margins);
+    EXPECT_TRUE(script.Finished()) << script.FailureText();
+    script.Stop();
+    EXPECT_EQ(dc != nullptr, c.made);
+    EXPECT_EQ(cancelled, c.made ? 0 : 1);
+    if (c.made) {
+      EXPECT_EQ(selection, 1);
+      EXPECT_EQ(margins.left, 100);
+    }
+    EXPECT_EQ(ce::automation::FindPageSetupDialog(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+    if (dc) DeleteDC(dc);
+  }
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

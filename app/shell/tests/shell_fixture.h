@@ -12,7 +12,7 @@
 #include "aygshell/shell_state.h"
 #include "app/res/vostrel_resources.h"
 #include "app/shell/main_dialog.h"
-#include "app/shell/platform_type.h"
+#include "app/printlink/platform_type.h"
 #include "app/shell/static_init.h"
 #include "app/shell/vostrel_app.h"
 #include "automation/script.h"

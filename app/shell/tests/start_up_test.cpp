@@ -7,8 +7,9 @@
 
 #include <cstdlib>
 
+#include "app/printlink/print_entry_points.h"
 #include "app/res/main_dialog_ids.h"
-#include "app/shell/help_topic.h"
+#include "app/printlink/help_topic.h"
 #include "app/shell/printer_settings.h"
 #include "app/shell/program_state.h"
 #include "app/shell/tests/shell_fixture.h"
@@ -49,19 +50,31 @@ TEST(HelpTopicTest, CommandLineNamesTheTopicCutTo106Characters) {
 using StartUpTest = ShellTest;
 
 TEST_F(StartUpTest, MissingMessagingLibraryLeavesItsEntryPointsNullAndMessagesAreRegistered) {
-  static HMODULE seen_coredll = nullptr;
-  SetDocumentEntryPointLookup([](HMODULE coredll) { seen_coredll = coredll; });
+  GetPrintEntryPoints() = PrintEntryPoints{};
   RunStaticInitialisation();
-  SetDocumentEntryPointLookup(nullptr);
   EXPECT_EQ(g_messaging.library, nullptr);
   EXPECT_EQ(g_messaging.initialize, nullptr);
   EXPECT_EQ(g_messaging.free_rows, nullptr);
-  EXPECT_EQ(seen_coredll, GetModuleHandleW(u"coredll.dll"));
-  EXPECT_NE(seen_coredll, nullptr);
+  const PrintEntryPoints& calls = GetPrintEntryPoints();
+  EXPECT_TRUE(calls.Complete()) << "the seven document calls come from coredll.dll";
+  EXPECT_EQ(reinterpret_cast<FARPROC>(calls.StartDocW), GetProcAddressW(GetModuleHandleW(u"coredll.dll"), u"StartDocW"));
+  EXPECT_FALSE(UsesEscapeForms(calls));
   EXPECT_NE(g_taskbar_created_message, 0u);
   EXPECT_NE(g_printer_leave_now_message, 0u);
   EXPECT_NE(g_taskbar_created_message, g_printer_leave_now_message);
   EXPECT_EQ(g_printer_leave_now_message, RegisterWindowMessageW(u"PrinterLeaveNow"));
+}
+
+TEST_F(StartUpTest, ADocumentCallMissingFromTheCoreLibraryLeavesOnlyItsSlotEmpty) {
+  {
+    ce::HiddenExport hidden(u"coredll.dll", "EndPage");
+    RunStaticInitialisation();
+    EXPECT_EQ(GetPrintEntryPoints().EndPage, nullptr);
+    EXPECT_NE(GetPrintEntryPoints().StartPage, nullptr);
+    EXPECT_NE(GetPrintEntryPoints().TransparentImage, nullptr);
+  }
+  RunStaticInitialisation();
+  EXPECT_TRUE(GetPrintEntryPoints().Complete());
 }
 
 TEST_F(StartUpTest, ProgramsThatAreNotOnTheDeviceFailToStartCleanly) {

@@ -1,4 +1,4 @@
-#include "app/shell/help_topic.h"
+#include "app/printlink/help_topic.h"
 
 #include "ce/files.h"
 #include "ce/process.h"

@@ -1,4 +1,4 @@
-#include "app/shell/platform_type.h"
+#include "app/printlink/platform_type.h"
 
 #include <optional>
 
