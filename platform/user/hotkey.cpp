@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,16 +103,29 @@ bool ForwardToOtherProcess(UINT vk, bool down) {
   return static_cast<bool>(PostToRemoteWindow(target, WM_HOTKEY, static_cast<WPARAM>(id), MAKELONG(modifiers, vk)));
 }
 
+// Hardware keys whose press went out as a hot key: their release is no key of the focus
+// window, even when the holder let the key go in between.
+std::set<UINT>& PressedAsHotKey() {
+  static auto* keys = new std::set<UINT>;
+  return *keys;
+}
+
 }  // namespace
 
 void HardwareKey(UINT vk, bool down) {
+  const bool press_was_hot_key = !down && PressedAsHotKey().erase(vk) > 0;
   for (const HotKey& key : HotKeys()) {
     if (key.vk != vk || Combination(key.modifiers) != MOD_WIN) continue;
     if (key.hwnd && !FindWindowObject(key.hwnd)) continue;
+    if (down) PressedAsHotKey().insert(vk);
     if (down || (key.modifiers & MOD_KEYUP)) PostHotKey(key, down);
     return;
   }
-  if (ForwardToOtherProcess(vk, down)) return;
+  if (ForwardToOtherProcess(vk, down)) {
+    if (down) PressedAsHotKey().insert(vk);
+    return;
+  }
+  if (press_was_hot_key) return;
   PostKeyMessage(vk, down);
 }
 
@@ -130,6 +144,7 @@ void ForgetWindowHotKeys(HWND hwnd) {
 void ResetHotKeys() {
   for (HotKey& key : HotKeys()) Release(key);
   HotKeys().clear();
+  PressedAsHotKey().clear();
 }
 
 }  // namespace ce::user

@@ -109,6 +109,24 @@ TEST_F(HotKeyTest, HardwareKeysArriveAsHotKeysOrAsKeys) {
 
 // The second process holds Key 3; the first is refused it, and pressing it in the first
 // process reaches the holder.
+// A key pressed as a hot key stays one until released, even when its holder lets it go in
+// between: the release never reaches the focus window as a lone WM_KEYUP.
+TEST_F(HotKeyTest, ReleaseOfAHotKeyPressIsNoKeyOfTheFocus) {
+  ASSERT_TRUE(RegisterHotKey(second_, 5, MOD_WIN, 0xC2));
+  InjectKey(0xC2, KeyAction::Down);
+  ASSERT_TRUE(UnregisterHotKey(second_, 5));
+  InjectKey(0xC2, KeyAction::Up);
+  PumpWaiting();
+  ASSERT_EQ(HotKeyLog::got.size(), 1u);
+  EXPECT_EQ(HotKeyLog::got[0].message, static_cast<UINT>(WM_HOTKEY));
+  // The next press, with nobody holding the key, is a key again, release included.
+  PressHardwareKey(0xC2);
+  PumpWaiting();
+  ASSERT_EQ(HotKeyLog::got.size(), 3u);
+  EXPECT_EQ(HotKeyLog::got[1].message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(HotKeyLog::got[2].message, static_cast<UINT>(WM_KEYUP));
+}
+
 TEST_F(HotKeyTest, KeyHeldByAnotherProcessIsRefusedAndReachesItsHolder) {
   ChildProcess child("HotKeyChild.HoldsKey3UntilItArrives", "hotkey-holder");
   ASSERT_TRUE(child.Started());
