@@ -3,7 +3,6 @@
 namespace ce::automation::testing {
 namespace {
 
-using user::testing::TemplateBuilder;
 
 struct Items {
   std::vector<std::u16string> items;
@@ -118,15 +117,16 @@ void AutomationTest::RegisterItemControls() {
 }
 
 int AutomationTest::RunTestDialog() {
-  TemplateBuilder builder(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 150, 140, u"Test dialog");
-  builder.Item(0x0081, kEdit, WS_BORDER | WS_TABSTOP, u"", 6, 6, 90, 12)
-      .Item(0x0080, kCheck, BS_AUTOCHECKBOX | WS_TABSTOP, u"Receipt", 6, 22, 90, 12)
-      .Item(0x0080, kPress, BS_PUSHBUTTON | WS_TABSTOP, u"Press", 6, 38, 50, 14)
-      .Item(0x0080, kAskButton, BS_PUSHBUTTON | WS_TABSTOP, u"Ask", 60, 38, 50, 14)
-      .Item(0x0080, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, u"OK", 30, 120, 40, 14)
-      .Item(0x0080, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, u"Cancel", 80, 120, 40, 14);
-  const DLGTEMPLATE* tmpl = builder.Build();
-  return DialogBoxIndirectParamW(nullptr, tmpl, nullptr, TestDialogProc, 0);
+  std::vector<BYTE> bytes = rc::DialogTemplate(u"Test dialog", 150, 140)
+                                .Style(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME)
+                                .EditText(kEdit, {6, 6, 90, 12})
+                                .CheckBox(kCheck, u"Receipt", {6, 22, 90, 12})
+                                .PushButton(kPress, u"Press", {6, 38, 50, 14})
+                                .PushButton(kAskButton, u"Ask", {60, 38, 50, 14})
+                                .DefPushButton(IDOK, u"OK", {30, 120, 40, 14})
+                                .PushButton(IDCANCEL, u"Cancel", {80, 120, 40, 14})
+                                .Bytes();
+  return DialogBoxIndirectParamW(nullptr, rc::AsDialogTemplate(bytes), nullptr, TestDialogProc, 0);
 }
 
 }  // namespace ce::automation::testing

@@ -15,7 +15,7 @@
 #include "testing/test_device.h"
 #include "user/message_box_hook.h"
 #include "user/message_queue.h"
-#include "user/tests/dialog_template_builder.h"
+#include "rc/dialog_template.h"
 #include "user/window.h"
 
 namespace ce::automation::testing {

@@ -7,7 +7,8 @@ namespace ce::automation::testing {
 namespace {
 
 namespace ids = common_dialog_ids;
-using user::testing::TemplateBuilder;
+using rc::ControlClass;
+using rc::DialogTemplate;
 
 struct Seen {
   bool landscape = false;
@@ -42,24 +43,28 @@ BOOL CALLBACK FakeDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 enum class Selection { Offered, NotOffered };
 
 int RunPageSetup(Selection selection) {
-  TemplateBuilder builder(WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 120, ids::kPageSetupCaption);
-  builder.Item(0x0080, ids::kPageSetupPortrait, BS_AUTORADIOBUTTON | WS_GROUP, u"Portrait", 6, 6, 60, 12)
-      .Item(0x0080, ids::kPageSetupLandscape, BS_AUTORADIOBUTTON, u"Landscape", 6, 20, 60, 12);
+  DialogTemplate dialog(ids::kPageSetupCaption, 150, 120);
+  dialog.Style(WS_POPUP | WS_CAPTION | WS_VISIBLE)
+      .RadioButton(ids::kPageSetupPortrait, u"Portrait", {6, 6, 60, 12}, WS_GROUP)
+      .RadioButton(ids::kPageSetupLandscape, u"Landscape", {6, 20, 60, 12});
   if (selection == Selection::Offered)
-    builder.Item(0x0080, ids::kPageSetupRangeAll, BS_AUTORADIOBUTTON | WS_GROUP, u"All", 6, 40, 60, 12)
-        .Item(0x0080, ids::kPageSetupRangeSelection, BS_AUTORADIOBUTTON, u"Selection", 6, 54, 60, 12);
-  builder.Item(0x0080, IDOK, BS_DEFPUSHBUTTON | WS_GROUP, u"OK", 20, 100, 40, 14)
-      .Item(0x0080, IDCANCEL, BS_PUSHBUTTON, u"Cancel", 70, 100, 40, 14);
-  return DialogBoxIndirectParamW(nullptr, builder.Build(), nullptr, FakeDialogProc, 0);
+    dialog.RadioButton(ids::kPageSetupRangeAll, u"All", {6, 40, 60, 12}, WS_GROUP)
+        .RadioButton(ids::kPageSetupRangeSelection, u"Selection", {6, 54, 60, 12});
+  dialog.Control({ControlClass::Button(), IDOK, u"OK", {20, 100, 40, 14}, BS_DEFPUSHBUTTON | WS_GROUP})
+      .Control({ControlClass::Button(), IDCANCEL, u"Cancel", {70, 100, 40, 14}, BS_PUSHBUTTON});
+  std::vector<BYTE> bytes = dialog.Bytes();
+  return DialogBoxIndirectParamW(nullptr, rc::AsDialogTemplate(bytes), nullptr, FakeDialogProc, 0);
 }
 
 int RunFileDialog() {
-  TemplateBuilder builder(WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 120, ids::kOpenCaption);
-  builder.Item(0x0082, ids::kFileList, SS_LEFT, u"(files)", 6, 6, 100, 60)
-      .Item(0x0081, ids::kFileName, WS_BORDER, u"", 6, 70, 100, 12)
-      .Item(0x0080, IDOK, BS_DEFPUSHBUTTON, u"OK", 20, 100, 40, 14)
-      .Item(0x0080, IDCANCEL, BS_PUSHBUTTON, u"Cancel", 70, 100, 40, 14);
-  return DialogBoxIndirectParamW(nullptr, builder.Build(), nullptr, FakeDialogProc, 0);
+  DialogTemplate dialog(ids::kOpenCaption, 150, 120);
+  dialog.Style(WS_POPUP | WS_CAPTION | WS_VISIBLE)
+      .Label(u"(files)", {6, 6, 100, 60}, ids::kFileList)
+      .Control({ControlClass::Edit(), ids::kFileName, u"", {6, 70, 100, 12}, WS_BORDER})
+      .Control({ControlClass::Button(), IDOK, u"OK", {20, 100, 40, 14}, BS_DEFPUSHBUTTON})
+      .Control({ControlClass::Button(), IDCANCEL, u"Cancel", {70, 100, 40, 14}, BS_PUSHBUTTON});
+  std::vector<BYTE> bytes = dialog.Bytes();
+  return DialogBoxIndirectParamW(nullptr, rc::AsDialogTemplate(bytes), nullptr, FakeDialogProc, 0);
 }
 
 class CommonDialogsTest : public AutomationTest {
