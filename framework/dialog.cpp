@@ -8,6 +8,7 @@
 #include "framework/dialog_init_data.h"
 #include "framework/application.h"
 #include "framework/error_box.h"
+#include "user/dialog.h"
 
 namespace ce::fw {
 namespace {
@@ -16,27 +17,6 @@ namespace {
 std::unordered_map<HWND, Dialog*>& Dialogs() {
   static std::unordered_map<HWND, Dialog*> dialogs;
   return dialogs;
-}
-
-// Messages whose result the dialog procedure returns itself rather than through
-// DWL_MSGRESULT.
-bool ResultReturnedDirectly(UINT message) {
-  switch (message) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_COMPAREITEM:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_INITDIALOG:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // The message being dispatched, for Default(); nested dispatches stack.
@@ -260,7 +240,7 @@ BOOL Dialog::Dispatch(const MessageArgs& args) {
       break;
     }
   }
-  if (ResultReturnedDirectly(args.message)) return static_cast<BOOL>(result);
+  if (user::ReturnsBoolDirectly(args.message)) return static_cast<BOOL>(result);
   if (hwnd_) SetWindowLongPtrW(hwnd_, DWL_MSGRESULT, result);
   return TRUE;
 }

@@ -104,25 +104,6 @@ void RestoreFocus(HWND dialog) {
   if (target && GetFocus() != target) SetFocus(target);
 }
 
-bool ReturnsBoolDirectly(UINT message) {
-  switch (message) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_COMPAREITEM:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_INITDIALOG:
-      return true;
-    default:
-      return false;
-  }
-}
-
 LRESULT DefaultDialogProcessing(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   DialogState* state = DialogOf(hwnd);
   switch (message) {
@@ -170,6 +151,25 @@ LRESULT DefaultDialogProcessing(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
 }
 
 }  // namespace
+
+bool ReturnsBoolDirectly(UINT message) {
+  switch (message) {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_INITDIALOG:
+      return true;
+    default:
+      return false;
+  }
+}
 
 Result<HWND> CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& tmpl, HWND owner,
                                       DLGPROC proc, LPARAM param) {

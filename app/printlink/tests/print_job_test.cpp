@@ -1,7 +1,5 @@
 // The job frame on the virtual ORB-60: progress lines, the ways a job is cancelled (STOP, the
 // named event set by another process, a quit message), the endings and their messages.
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,13 +10,12 @@
 #include "automation/automation.h"
 #include "ce/files.h"
 #include "ce/gdi.h"
-
-extern char** environ;
+#include "testing/child_test.h"
 
 namespace vostrel::testing {
 namespace {
 
-constexpr const char* kChildFlag = "VOSTREL_JOB_EVENT_CHILD";
+constexpr const char* kChildRole = "job-event-setter";
 
 // Every text the status line was given, in order.
 struct StatusLog {
@@ -134,7 +131,7 @@ TEST_F(PrintJobTest, AQuitMessageCancelsTheJobAndStaysForTheProgramsLoop) {
 
 // Run as a second process: sets the running job's event, as any program of the device may.
 TEST(JobEventChild, SetsTheJobEvent) {
-  if (!getenv(kChildFlag)) GTEST_SKIP() << "runs only as the second process";
+  if (ce::testing::ChildRole() != kChildRole) GTEST_SKIP() << "runs only as the second process";
   HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, kJobEventName);
   ASSERT_NE(event, nullptr);
   EXPECT_TRUE(EventModify(event, EVENT_SET));
@@ -148,20 +145,7 @@ TEST_F(PrintJobTest, TheNamedEventSetByAnotherProcessCancelsTheJob) {
   ASSERT_TRUE(job.StartDocument(u"Test") && job.StartPage(1, 1));
   ASSERT_TRUE(job.SendBand(0, 0, 384, 24, band_));
 
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-  env_text.push_back(std::string(kChildFlag) + "=1");
-  std::vector<char*> envp;
-  for (auto& text : env_text) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe";
-  std::string filter = "--gtest_filter=JobEventChild.SetsTheJobEvent";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(ce::testing::ChildTest("JobEventChild.SetsTheJobEvent", kChildRole).WaitForEnd());
 
   EXPECT_TRUE(IsJobCancelled());
   EXPECT_FALSE(job.SendBand(0, 24, 384, 24, band_));

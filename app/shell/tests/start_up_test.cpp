@@ -1,11 +1,10 @@
 // Start-up and shutdown: what the program prepares before it shows anything, "/minimize",
 // "PrinterLeaveNow" from another process while a dialog is open over the main dialog, and
 // the programs the main dialog starts.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "app/printlink/print_entry_points.h"
 #include "app/res/main_dialog_ids.h"
@@ -16,15 +15,14 @@
 #include "automation/automation.h"
 #include "ce/codepages.h"
 #include "kernel/utf.h"
-
-extern char** environ;
+#include "testing/child_test.h"
 
 namespace vostrel::testing {
 namespace {
 
 using ce::automation::Script;
 
-constexpr const char* kChildFlag = "VOSTREL_SHELL_TEST_CHILD";
+constexpr const char* kChildRole = "leave-now-broadcaster";
 
 TEST(CommandLineTest, OnlyMinimizeInAnyLetterCaseStartsMinimized) {
   struct Case {
@@ -146,21 +144,6 @@ LRESULT CALLBACK OpenerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-pid_t StartBroadcastingChild() {
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-  env_text.push_back(std::string(kChildFlag) + "=1");
-  std::vector<char*> envp;
-  for (auto& text : env_text) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe";
-  std::string filter = "--gtest_filter=LeaveNowChild.BroadcastsPrinterLeaveNow";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 0;
-  return child;
-}
-
 TEST_F(StartUpTest, PrinterLeaveNowFromAnotherProcessEndsTheProgramAndStoresMain) {
   ASSERT_TRUE(StoredProfile().WriteInt(u"Main", u"HotKey", 0xC2));
   WNDCLASSW wc{};
@@ -168,7 +151,7 @@ TEST_F(StartUpTest, PrinterLeaveNowFromAnotherProcessEndsTheProgramAndStoresMain
   wc.lpszClassName = u"Opener";
   ASSERT_NE(RegisterClassW(&wc), 0);
   HWND opener = CreateWindowExW(0, u"Opener", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  pid_t child = 0;
+  std::optional<ce::testing::ChildTest> child;
   Script script;
   script.WaitForWindow({kMainCaption})
       .Tap(res::kWordAsTextCheck)  // changed, never taken back by a confirm
@@ -178,17 +161,13 @@ TEST_F(StartUpTest, PrinterLeaveNowFromAnotherProcessEndsTheProgramAndStoresMain
       })
       .WaitForWindow({u"Printing"})
       .Do("another process broadcasts PrinterLeaveNow", [&] {
-        child = StartBroadcastingChild();
-        return child ? ce::Ok() : ce::Status(ce::Error{ERROR_FILE_NOT_FOUND});
+        child.emplace("LeaveNowChild.BroadcastsPrinterLeaveNow", kChildRole);
+        return child->Started() ? ce::Ok() : ce::Status(ce::Error{ERROR_FILE_NOT_FOUND});
       });
   int code = RunApplication(u"", script);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ce::automation::FindWindowMatching({u"Printing"}), nullptr) << "the box over it closed too";
-  if (child) {
-    int status = -1;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  }
+  if (child) EXPECT_TRUE(child->WaitForEnd());
   ce::fw::Profile stored = StoredProfile();
   EXPECT_EQ(stored.GetInt(u"Main", u"DocAsText", 77), 1u);
   EXPECT_EQ(stored.GetInt(u"Main", u"HtmlAsText", 77), 0u);
@@ -197,7 +176,7 @@ TEST_F(StartUpTest, PrinterLeaveNowFromAnotherProcessEndsTheProgramAndStoresMain
 
 // The other process: runs only when started by the test above.
 TEST(LeaveNowChild, BroadcastsPrinterLeaveNow) {
-  if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs as the second process of another test";
+  if (ce::testing::ChildRole() != kChildRole) GTEST_SKIP() << "runs as the second process of another test";
   UINT leave_now = RegisterWindowMessageW(u"PrinterLeaveNow");
   EXPECT_TRUE(PostMessageW(HWND_BROADCAST, leave_now, 0, 0));
 }

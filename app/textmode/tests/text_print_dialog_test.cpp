@@ -1,8 +1,6 @@
 // The text print dialog driven through its own loops and the real page-setup dialog, printing
 // through the ORB-60 driver to the virtual ORB-60: what it shows, what reaches the printer,
 // the progress and busy titles, the ways a job is cancelled, and the messages of its failures.
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 
@@ -13,8 +11,7 @@
 #include "app/textmode/text_print_dialog.h"
 #include "ce/commctrl.h"
 #include "ce/files.h"
-
-extern char** environ;
+#include "testing/child_test.h"
 
 namespace vostrel::testing {
 namespace {
@@ -25,7 +22,7 @@ using ce::automation::PageRange;
 using ce::automation::PageSetupChoice;
 using ce::automation::Script;
 
-constexpr const char* kChildFlag = "VOSTREL_TEXT_JOB_EVENT_CHILD";
+constexpr const char* kChildRole = "text-job-event-setter";
 constexpr char16_t kCaption[] = u"Text printing";
 
 // Selects characters [start, end) of the text box, as the stylus would.
@@ -174,7 +171,7 @@ TEST_F(TextPrintDialogTest, ProgressLinesAndBusyTitlesOfA128ByteText) {
 
 // Run as a second process: sets the running job's event, as any program of the device may.
 TEST(TextJobEventChild, SetsTheJobEvent) {
-  if (!getenv(kChildFlag)) GTEST_SKIP() << "runs only as the second process";
+  if (ce::testing::ChildRole() != kChildRole) GTEST_SKIP() << "runs only as the second process";
   HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, kJobEventName);
   ASSERT_NE(event, nullptr);
   EXPECT_TRUE(EventModify(event, EVENT_SET));
@@ -182,20 +179,7 @@ TEST(TextJobEventChild, SetsTheJobEvent) {
 }
 
 void SetTheEventFromAnotherProcess() {
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-  env_text.push_back(std::string(kChildFlag) + "=1");
-  std::vector<char*> envp;
-  for (auto& text : env_text) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe";
-  std::string filter = "--gtest_filter=TextJobEventChild.SetsTheJobEvent";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(ce::testing::ChildTest("TextJobEventChild.SetsTheJobEvent", kChildRole).WaitForEnd());
 }
 
 TEST_F(TextPrintDialogTest, StopTheNamedEventAndAQuitMessageEachCancelTheJob) {

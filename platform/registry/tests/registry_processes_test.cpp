@@ -1,9 +1,6 @@
 // Two processes of one device writing the registry at the same time lose nothing. The test
 // binary starts itself twice, each copy running only the child test below on the same root.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,9 +13,8 @@
 #include "kernel/device.h"
 #include "registry/registry_names.h"
 #include "registry/tests/registry_test_support.h"
+#include "testing/child_test.h"
 #include "testing/test_device.h"
-
-extern char** environ;
 
 namespace ce::registry {
 namespace {
@@ -27,40 +23,18 @@ using namespace ce::registry::testing;
 
 constexpr int kValuesPerProcess = 1000;
 constexpr const char* kRootVariable = "CE_REGISTRY_TEST_ROOT";
-constexpr const char* kTagVariable = "CE_REGISTRY_TEST_TAG";
 constexpr const char* kGoFile = "registry-test-go";
 
 std::u16string ValueName(const std::string& tag, int index) {
   return std::move(FromUtf8(tag + "-" + std::to_string(index))).value();
 }
 
-pid_t StartChild(const fs::path& root, const std::string& tag) {
-  std::vector<std::string> variables = {std::string(kRootVariable) + "=" + root.string(),
-                                        std::string(kTagVariable) + "=" + tag};
-  for (char** entry = environ; *entry; ++entry) variables.emplace_back(*entry);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe";
-  std::string filter = "--gtest_filter=RegistryProcesses.DISABLED_ChildWritesItsValues";
-  std::string disabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 0;
-  return pid;
-}
-
-int WaitForExit(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // Runs only inside a child started by the test below.
-TEST(RegistryProcesses, DISABLED_ChildWritesItsValues) {
+TEST(RegistryProcesses, ChildWritesItsValues) {
+  const std::string tag = ::ce::testing::ChildRole();
+  if (tag.empty()) GTEST_SKIP() << "runs as a second process of another test";
   const char* root = std::getenv(kRootVariable);
-  const char* tag = std::getenv(kTagVariable);
-  ASSERT_TRUE(root && tag) << "started without its device";
+  ASSERT_TRUE(root) << "started without its device";
   ASSERT_TRUE(Device::Open({.root = root, .no_documents = true}).ok());
   ASSERT_FALSE(Device::Current().MadeNow());
   // Ready: the registry is open. Then wait for the other child, so that the writes overlap.
@@ -78,13 +52,13 @@ TEST(RegistryProcesses, DISABLED_ChildWritesItsValues) {
 
 TEST(RegistryProcesses, TwoProcessesWritingAtOnceLoseNoValue) {
   ::ce::testing::TestDevice device;
-  pid_t first = StartChild(device.Root(), "first");
-  pid_t second = StartChild(device.Root(), "second");
-  ASSERT_NE(first, 0);
-  ASSERT_NE(second, 0);
+  const std::string root = std::string(kRootVariable) + "=" + device.Root().string();
+  ::ce::testing::ChildTest first("RegistryProcesses.ChildWritesItsValues", "first", {root});
+  ::ce::testing::ChildTest second("RegistryProcesses.ChildWritesItsValues", "second", {root});
+  ASSERT_TRUE(first.Started() && second.Started());
   std::ofstream(device.Root() / kGoFile) << "go\n";
-  EXPECT_EQ(WaitForExit(first), 0);
-  EXPECT_EQ(WaitForExit(second), 0);
+  EXPECT_TRUE(first.WaitForEnd());
+  EXPECT_TRUE(second.WaitForEnd());
 
   ScopedKey race;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Race", 0, 0, race.out()), ERROR_SUCCESS);

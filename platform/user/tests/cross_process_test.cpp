@@ -1,21 +1,14 @@
 // Messages between processes of one device: a registered message broadcast to a second
 // process (this test binary started again with a flag), its answer through a window found
 // by FindWindowW, and WM_CLOSE posted to a window of the other process.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
+#include "testing/child_test.h"
 #include "user/message_queue.h"
 #include "user/tests/user_fixture.h"
-
-extern char** environ;
 
 namespace ce::user::testing {
 namespace {
 
-constexpr const char* kChildFlag = "CE_USER_TEST_CHILD";
+constexpr const char* kChildRole = "ping-answerer";
 
 // Pumps messages until the condition holds or many seconds passed (a safety net only).
 template <class Condition>
@@ -58,17 +51,8 @@ TEST_F(CrossProcessTest, BroadcastAnswerAndCloseReachASecondProcess) {
   ASSERT_NE(CreateWindowExW(0, u"ParentWindow", u"Parent", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
             nullptr);
 
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-  env_text.push_back(std::string(kChildFlag) + "=1");
-  std::vector<char*> envp;
-  for (auto& text : env_text) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe";
-  std::string filter = "--gtest_filter=CrossProcessChild.AnswersPingAndEndsOnWmClose";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  ce::testing::ChildTest child("CrossProcessChild.AnswersPingAndEndsOnWmClose", kChildRole);
+  ASSERT_TRUE(child.Started());
 
   HWND remote = nullptr;
   bool found = PumpUntil([&] { return (remote = FindWindowW(u"ChildWindow", nullptr)) != nullptr; });
@@ -76,7 +60,7 @@ TEST_F(CrossProcessTest, BroadcastAnswerAndCloseReachASecondProcess) {
   if (found) {
     DWORD pid = 0;
     EXPECT_NE(GetWindowThreadProcessId(remote, &pid), 0u);
-    EXPECT_EQ(pid, static_cast<DWORD>(child));
+    EXPECT_EQ(pid, static_cast<DWORD>(child.Pid()));
     WCHAR title[16];
     EXPECT_EQ(GetWindowTextW(remote, title, 16), 5);
     EXPECT_EQ(std::u16string(title), u"Child");
@@ -91,14 +75,8 @@ TEST_F(CrossProcessTest, BroadcastAnswerAndCloseReachASecondProcess) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(PostMessageW(remote, WM_CLOSE, 0, 0));
   }
-  int status = -1;
-  bool ended = PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
-  if (!ended) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
-  EXPECT_TRUE(ended);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_TRUE(PumpUntil([&] { return !child.Running(); }));
+  EXPECT_TRUE(child.EndedWell());
   if (remote) {
     EXPECT_FALSE(IsWindow(remote)) << "a window of an ended process is gone";
   }
@@ -119,7 +97,7 @@ struct Child {
 };
 
 TEST(CrossProcessChild, AnswersPingAndEndsOnWmClose) {
-  if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs as the second process of another test";
+  if (ce::testing::ChildRole() != kChildRole) GTEST_SKIP() << "runs as the second process of another test";
   Child::ping = RegisterWindowMessageW(u"TestPing");
   WNDCLASSW wc{};
   wc.lpfnWndProc = Child::Proc;
