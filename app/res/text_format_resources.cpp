@@ -45,25 +45,25 @@ std::vector<BYTE> TextFormatDialogTemplate() {
       .ComboBox(kFontList, DialogRect{60, 1, 96, 70}, kDropList)
       .Label(u"Translation CP:", DialogRect{4, 17, 54, 8})
       .ComboBox(kCodePageList, DialogRect{60, 15, 96, 90}, kDropList);
-  NumberField(dialog, u"Left space:", DialogRect{4, 32, 42, 8}, kLeftSpaceEdit, kLeftSpaceUpDown,
-              DialogRect{48, 30, 22, 12});
-  NumberField(dialog, u"Right space:", DialogRect{84, 32, 42, 8}, kRightSpaceEdit, kRightSpaceUpDown,
-              DialogRect{125, 30, 22, 12});
-  NumberField(dialog, u"Left margin:", DialogRect{4, 46, 42, 8}, kLeftMarginEdit, kLeftMarginUpDown,
-              DialogRect{48, 44, 22, 12});
-  NumberField(dialog, u"Width:", DialogRect{84, 46, 40, 8}, kWidthEdit, kWidthUpDown, DialogRect{125, 44, 22, 12});
-  NumberField(dialog, u"Line Height:", DialogRect{4, 60, 42, 8}, kLineHeightEdit, kLineHeightUpDown,
-              DialogRect{48, 58, 22, 12});
-  dialog.ComboBox(kCharsetList, DialogRect{84, 58, 72, 90}, kDropList)
+  NumberField(dialog, u"Left space:", DialogRect{4, 32, 48, 8}, kLeftSpaceEdit, kLeftSpaceUpDown,
+              DialogRect{52, 30, 26, 12});
+  NumberField(dialog, u"Right space:", DialogRect{82, 32, 48, 8}, kRightSpaceEdit, kRightSpaceUpDown,
+              DialogRect{130, 30, 26, 12});
+  NumberField(dialog, u"Left margin:", DialogRect{4, 46, 48, 8}, kLeftMarginEdit, kLeftMarginUpDown,
+              DialogRect{52, 44, 26, 12});
+  NumberField(dialog, u"Width:", DialogRect{82, 46, 48, 8}, kWidthEdit, kWidthUpDown, DialogRect{130, 44, 26, 12});
+  NumberField(dialog, u"Line Height:", DialogRect{4, 60, 48, 8}, kLineHeightEdit, kLineHeightUpDown,
+              DialogRect{52, 58, 26, 12});
+  dialog.ComboBox(kCharsetList, DialogRect{82, 58, 74, 90}, kDropList)
       .CheckBox(kBoldCheck, u"Bold", DialogRect{4, 74, 76, 10})
-      .CheckBox(kUnderlineCheck, u"Underline", DialogRect{84, 74, 72, 10})
+      .CheckBox(kUnderlineCheck, u"Underline", DialogRect{82, 74, 74, 10})
       .CheckBox(kDoubleWidthCheck, u"Double width", DialogRect{4, 86, 76, 10})
-      .CheckBox(kDoubleHeightCheck, u"Double height", DialogRect{84, 86, 72, 10})
+      .CheckBox(kDoubleHeightCheck, u"Double height", DialogRect{82, 86, 74, 10})
       .GroupBox(u"TAB positions (in symbols)", DialogRect{2, 99, 156, 63})
       .Control({ce::rc::ControlClass::Named(TRACKBAR_CLASSW), kTabSlider, u"", DialogRect{6, 110, 148, 18},
                 TBS_HORZ | TBS_BOTTOM | WS_TABSTOP})
-      .EditText(kTabPositionEdit, DialogRect{64, 130, 22, 12}, kNumberEdit)
-      .Control({ce::rc::ControlClass::Named(UPDOWN_CLASSW), kTabPositionUpDown, u"", DialogRect{86, 130, 9, 12},
+      .EditText(kTabPositionEdit, DialogRect{66, 130, 28, 12}, kNumberEdit)
+      .Control({ce::rc::ControlClass::Named(UPDOWN_CLASSW), kTabPositionUpDown, u"", DialogRect{94, 130, 9, 12},
                 kNumberUpDown})
       .PushButton(kAddTabButton, u"&Add Tab", DialogRect{8, 145, 60, 13})
       .PushButton(kDeleteTabButton, u"&Del Tab", DialogRect{92, 145, 60, 13});

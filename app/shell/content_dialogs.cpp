@@ -1,4 +1,4 @@
-// Until their dialogs exist, picking content or choosing these commands shows nothing: the
+// The dialogs the main dialog opens. Those whose dialogs are not built yet show nothing: the
 // main dialog carries on as if the dialog had been closed at once.
 #include "app/shell/content_dialogs.h"
 
