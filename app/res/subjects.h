@@ -11,5 +11,7 @@ void AddPrintLinkResources(ce::ResourceTable& table);
 void AddMainDialogResources(ce::ResourceTable& table);
 // The text print dialog 138.
 void AddTextPrintResources(ce::ResourceTable& table);
+// The text formatting dialog 148, its lists' items and the string 109.
+void AddTextFormatResources(ce::ResourceTable& table);
 
 }  // namespace vostrel::res

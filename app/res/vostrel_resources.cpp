@@ -10,6 +10,7 @@ ce::ResourceTable MakeVostrelResources() {
   AddPrintLinkResources(table);
   AddMainDialogResources(table);
   AddTextPrintResources(table);
+  AddTextFormatResources(table);
   return table;
 }
 

@@ -1,6 +1,8 @@
-// Until their dialogs exist, picking content or choosing these commands shows nothing: the
+// The dialogs the main dialog opens. Those whose dialogs are not built yet show nothing: the
 // main dialog carries on as if the dialog had been closed at once.
 #include "app/shell/content_dialogs.h"
+
+#include "app/textmode/text_format_dialog.h"
 
 namespace vostrel {
 
@@ -9,7 +11,6 @@ void RunHtmlPrintDialog(const std::u16string&, ce::fw::Dialog*, int) {}
 void RunTextPrintDialog(const std::u16string&, ce::fw::Dialog*) {}
 void RunPicturePrintDialog(const std::u16string&, ce::fw::Dialog*) {}
 
-void RunTextFormatDialog(ce::fw::Dialog*) {}
 void RunScreenCaptureSettings(ce::fw::Dialog*, int&) {}
 void RunBarcodeDialog(ce::fw::Dialog*) {}
 void RunCardReaderDialog(ce::fw::Dialog*) {}
@@ -19,5 +20,10 @@ void AddNotificationIcon(ce::fw::Dialog*) {}
 void RemoveNotificationIcon(ce::fw::Dialog*) {}
 bool AutoStartShortcutExists() { return false; }
 void ToggleAutoStart(ce::fw::Dialog*) {}
+
+void RunTextFormatDialog(ce::fw::Dialog* main_dialog) {
+  TextFormatDialog dialog(main_dialog);
+  dialog.DoModal();
+}
 
 }  // namespace vostrel
