@@ -41,6 +41,9 @@ std::vector<DitherCase> Cases() {
       // 127 turns black and raises the right neighbour by (127 * 7 + 8) / 16 = 56.
       {"right share reaches 128", {{127, 72}}, {"#."}},
       {"right share stops at 127", {{127, 71}}, {"##"}},
+      // 8 raises the right neighbour by (8 * 7 + 8) / 16 = 4: a half rounds up.
+      {"right share rounds up", {{8, 124}}, {"#."}},
+      {"right share rounded up stops at 127", {{8, 123}}, {"##"}},
       // 128 turns white and lowers the one below by (127 * 5 + 8) / 16 = 40.
       {"below share leaves 128", {{128}, {168}}, {".", "."}},
       {"below share leaves 127", {{128}, {167}}, {".", "#"}},
