@@ -69,6 +69,12 @@ Application::~Application() {
 
 Application* Application::Current() { return TheApplication(); }
 
+const Profile& ProgramProfile() {
+  static const Profile unplaced;
+  Application* app = Application::Current();
+  return app ? app->GetProfile() : unplaced;
+}
+
 int Application::Run(HINSTANCE instance, std::u16string_view command_line) {
   if (instance) instance_ = instance;
   command_line_ = std::u16string(command_line);

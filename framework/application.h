@@ -90,4 +90,8 @@ HINSTANCE FindResourceModule(LPCWSTR name, LPCWSTR type);
 // arguments joined by blanks, those with blanks in them quoted.
 std::u16string CommandLineFromArguments(int argc, const char* const* argv);
 
+// The running application's profile; outside an application one whose reads give the
+// defaults and whose writes fail.
+const Profile& ProgramProfile();
+
 }  // namespace ce::fw

@@ -1,5 +1,6 @@
 #include "app/shell/main_dialog.h"
 
+#include "app/printlink/dialog_menu_bar.h"
 #include "app/res/main_dialog_ids.h"
 #include "app/shell/content_dialogs.h"
 #include "app/printlink/help_topic.h"
@@ -154,15 +155,7 @@ void MainDialog::MakeMenuBar() {
   auto other = reinterpret_cast<HMENU>(SendMessageW(menu_bar_, SHCMBM_GETSUBMENU, 0, res::kOtherButton));
   if (other) CheckMenuItem(other, res::kAutoStartCommand, AutoStartShortcutExists() ? MF_CHECKED : MF_UNCHECKED);
 
-  SendMessageW(menu_bar_, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
-  std::u16string help = LoadText(res::kHelpString);
-  TBBUTTON button{};
-  button.iBitmap = STD_HELP;
-  button.idCommand = res::kHelpCommand;
-  button.fsState = TBSTATE_ENABLED;
-  button.fsStyle = TBSTYLE_AUTOSIZE;
-  button.iString = reinterpret_cast<INT_PTR>(help.c_str());
-  SendMessageW(menu_bar_, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&button));
+  AddDialogMenuBarButtons(menu_bar_, CancelButton::kWithout);
 }
 
 void MainDialog::MakeIcon() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/printlink/dialog_menu_bar.h"
 #include "app/printlink/help_topic.h"
 #include "app/printlink/platform_type.h"
 #include "app/printlink/print_texts.h"
@@ -43,12 +44,6 @@ constexpr NumberRange kLeftMarginRange{res::kLeftMarginEdit, res::kLeftMarginUpD
 constexpr NumberRange kWidthRange{res::kWidthEdit, res::kWidthUpDown, 0, 384};
 constexpr NumberRange kLineHeightRange{res::kLineHeightEdit, res::kLineHeightUpDown, 0, 255};
 
-const ce::fw::Profile& ProgramProfile() {
-  static const ce::fw::Profile unplaced;
-  ce::fw::Application* app = ce::fw::Application::Current();
-  return app ? app->GetProfile() : unplaced;
-}
-
 std::u16string ApplicationName() {
   ce::fw::Application* app = ce::fw::Application::Current();
   return app ? app->Name() : std::u16string(u"Vostrel");
@@ -80,7 +75,7 @@ TextFormatDialog::TextFormatDialog(ce::fw::Dialog* parent) : Dialog(res::kTextFo
 TextFormatDialog::TextFormatDialog(HWND parent) : Dialog(res::kTextFormatDialogTemplate, parent) { ReadSettings(); }
 
 void TextFormatDialog::ReadSettings() {
-  const ce::fw::Profile& profile = ProgramProfile();
+  const ce::fw::Profile& profile = ce::fw::ProgramProfile();
   const TextFormatSettings settings = ReadTextFormatSettings(profile);
   font_ = static_cast<int>(settings.font);
   left_space_ = static_cast<int>(settings.left_space);
@@ -186,29 +181,7 @@ BOOL TextFormatDialog::OnInitDialog() {
   return focus_first;
 }
 
-void TextFormatDialog::MakeMenuBar() {
-  SHMENUBARINFO bar{};
-  bar.cbSize = sizeof bar;
-  bar.hwndParent = Handle();
-  bar.dwFlags = SHCMBF_EMPTYBAR;
-  bar.hInstRes = PrintTextsModule();
-  if (!SHCreateMenuBar(&bar)) return;
-  menu_bar_ = bar.hwndMB;
-
-  const std::u16string help = LoadPrintText(res::kHelpString);
-  const std::u16string cancel = LoadPrintText(res::kCancelString);
-  TBBUTTON buttons[2] = {};
-  buttons[0].iBitmap = I_IMAGENONE;
-  buttons[0].idCommand = res::kHelpCommand;
-  buttons[0].fsState = TBSTATE_ENABLED;
-  buttons[0].fsStyle = TBSTYLE_BUTTON | TBSTYLE_AUTOSIZE;
-  buttons[0].iString = reinterpret_cast<INT_PTR>(help.c_str());
-  buttons[1] = buttons[0];
-  buttons[1].idCommand = IDCANCEL;
-  buttons[1].iString = reinterpret_cast<INT_PTR>(cancel.c_str());
-  SendMessageW(menu_bar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  SendMessageW(menu_bar_, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
-}
+void TextFormatDialog::MakeMenuBar() { menu_bar_ = MakeDialogMenuBar(Handle(), CancelButton::kWith); }
 
 void TextFormatDialog::FillCodePageList() {
   CodePageSources sources;
@@ -399,7 +372,7 @@ void TextFormatDialog::OnOK() {
 
 void TextFormatDialog::StoreSettings() const {
   namespace keys = text_format_keys;
-  const ce::fw::Profile& profile = ProgramProfile();
+  const ce::fw::Profile& profile = ce::fw::ProgramProfile();
   const struct {
     std::u16string_view key;
     int value;

@@ -31,12 +31,6 @@ LONG DotsToHundredthsMm(int64_t dots) {
                                                std::numeric_limits<LONG>::max()));
 }
 
-const ce::fw::Profile& ProgramProfile() {
-  static const ce::fw::Profile unplaced;
-  ce::fw::Application* app = ce::fw::Application::Current();
-  return app ? app->GetProfile() : unplaced;
-}
-
 std::optional<PrinterInfoRecord> PrinterRecordOf(HDC dc) {
   const PrinterInfo* info = GetPrinterInfo(dc);
   if (!info) return std::nullopt;
@@ -82,7 +76,7 @@ std::u16string_view SelectedRange(HWND edit, std::u16string_view text) {
 }
 
 bool RunTextModeJob(HWND owner, HWND command_bar, HWND edit, std::u16string_view text) {
-  RECT margins = TextModeMargins(ReadTextFormatSettings(ProgramProfile()));
+  RECT margins = TextModeMargins(ReadTextFormatSettings(ce::fw::ProgramProfile()));
   BYTE selection = SelectedRange(edit, text).empty() ? 0 : 1;
   HDC dc = OpenJobPrinter(owner, command_bar, &selection, nullptr, kTextPageSetupFlags, &margins);
   if (!dc) return false;
@@ -99,7 +93,7 @@ bool PrintTextRange(HWND owner, HWND command_bar, HDC dc, std::u16string_view ra
 
   PrintJob job(owner, command_bar, dc);  // "Sending…", the job's event, the progress dialog
   std::vector<BYTE> setup =
-      EncodeTextSetup(ProgramProfile(), ProgramKanjiFlag(), TextSetupPrinter{[dc] { return PrinterRecordOf(dc); }});
+      EncodeTextSetup(ce::fw::ProgramProfile(), ProgramKanjiFlag(), TextSetupPrinter{[dc] { return PrinterRecordOf(dc); }});
   bool sent = job.SendPassThrough(setup);
   if (sent) {
     std::vector<BYTE> bytes = ConvertForPrinter(range, g_translation_code_page);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/printlink/dialog_menu_bar.h"
 #include "app/printlink/help_topic.h"
 #include "app/printlink/platform_type.h"
 #include "app/printlink/print_texts.h"
@@ -17,12 +18,6 @@ namespace {
 
 using ce::fw::CommandEntry;
 using ce::fw::MessageEntry;
-
-std::u16string LoadText(UINT id) {
-  const WCHAR* text = nullptr;
-  int length = LoadStringW(PrintTextsModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
-  return length > 0 && text ? std::u16string(text, static_cast<size_t>(length)) : std::u16string();
-}
 
 }  // namespace
 
@@ -56,29 +51,7 @@ BOOL TextPrintDialog::OnInitDialog() {
   return focus_first;
 }
 
-void TextPrintDialog::MakeMenuBar() {
-  SHMENUBARINFO bar{};
-  bar.cbSize = sizeof bar;
-  bar.hwndParent = Handle();
-  bar.dwFlags = SHCMBF_EMPTYBAR;
-  bar.hInstRes = PrintTextsModule();
-  if (!SHCreateMenuBar(&bar)) return;
-  menu_bar_ = bar.hwndMB;
-
-  const std::u16string help = LoadText(res::kHelpString);
-  const std::u16string cancel = LoadText(res::kCancelString);
-  TBBUTTON buttons[2] = {};
-  buttons[0].iBitmap = I_IMAGENONE;
-  buttons[0].idCommand = res::kHelpCommand;
-  buttons[0].fsState = TBSTATE_ENABLED;
-  buttons[0].fsStyle = TBSTYLE_BUTTON | TBSTYLE_AUTOSIZE;
-  buttons[0].iString = reinterpret_cast<INT_PTR>(help.c_str());
-  buttons[1] = buttons[0];
-  buttons[1].idCommand = IDCANCEL;
-  buttons[1].iString = reinterpret_cast<INT_PTR>(cancel.c_str());
-  SendMessageW(menu_bar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  SendMessageW(menu_bar_, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
-}
+void TextPrintDialog::MakeMenuBar() { menu_bar_ = MakeDialogMenuBar(Handle(), CancelButton::kWith); }
 
 void TextPrintDialog::OnOK() {
   RunTextModeJob(Handle(), menu_bar_, GetDlgItem(res::kTextPrintEdit), text_);

@@ -167,7 +167,9 @@ TEST_F(StartUpTest, PrinterLeaveNowFromAnotherProcessEndsTheProgramAndStoresMain
   int code = RunApplication(u"", script);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ce::automation::FindWindowMatching({u"Printing"}), nullptr) << "the box over it closed too";
-  if (child) EXPECT_TRUE(child->WaitForEnd());
+  if (child) {
+    EXPECT_TRUE(child->WaitForEnd());
+  }
   ce::fw::Profile stored = StoredProfile();
   EXPECT_EQ(stored.GetInt(u"Main", u"DocAsText", 77), 1u);
   EXPECT_EQ(stored.GetInt(u"Main", u"HtmlAsText", 77), 0u);
