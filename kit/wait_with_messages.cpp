@@ -28,7 +28,8 @@ int WaitWithMessages(DWORD milliseconds, const HANDLE* handles, DWORD count) {
   const DWORD end = GetTickCount() + milliseconds;
   while (!Past(end)) {
     DWORD result = MsgWaitForMultipleObjectsEx(count, handles, Remaining(end), kAnyInput, 0);
-    if (result == WAIT_TIMEOUT) return kWaitTimeRanOut;
+    // The window system keeps time by a clock of its own: the end is judged by ours.
+    if (result == WAIT_TIMEOUT) continue;
     if (result != WAIT_OBJECT_0 + count) return kWaitEnded;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
