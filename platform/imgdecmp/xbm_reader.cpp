@@ -59,7 +59,8 @@ bool ReadValues(std::string_view text, size_t wanted, std::vector<unsigned>& val
       if (value > 0xFFFF) return false;
       ++at;
     }
-    if (at == start) return false;
+    // A number that the text's end cuts off may be missing digits.
+    if (at == start || at >= text.size()) return false;
     values.push_back(value);
   }
   return true;
