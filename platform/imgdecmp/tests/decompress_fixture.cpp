@@ -21,7 +21,7 @@ DWORD GiveChunk(LPSTR buffer, DWORD capacity, LPARAM parameter) {
   ++feed->record->data_calls;
   if (feed->ended) ++feed->record->data_calls_after_end;
   size_t n = std::min<size_t>(capacity, feed->bytes->size() - feed->at);
-  std::memcpy(buffer, feed->bytes->data() + feed->at, n);
+  if (n) std::memcpy(buffer, feed->bytes->data() + feed->at, n);
   feed->at += n;
   feed->record->bytes_given += n;
   if (n == 0) feed->ended = true;
@@ -63,7 +63,7 @@ Decompressed Decompress(const Bytes& bytes, const DecompressOptions& options) {
   feed.record = &result;
   feed.bitmap_field = &result.bitmap;
   DWORD first = static_cast<DWORD>(std::min<size_t>(buffer.size(), bytes.size()));
-  std::memcpy(buffer.data(), bytes.data(), first);
+  if (first) std::memcpy(buffer.data(), bytes.data(), first);
   feed.at = first;
   result.bytes_given = first;
 
