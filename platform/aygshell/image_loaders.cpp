@@ -1,18 +1,23 @@
-// The shell's picture loaders. BMP is read here and PNG by the graphics system; the other
-// picture formats come with the image decompressor and are refused (ERROR_NOT_SUPPORTED).
+// The shell's picture loaders, reading through the image decompressor's readers and making
+// bitmaps at the screen's colour depth. The file loader (aygshell ordinal 75) reads every
+// format the decompressor knows, whatever the file's extension; SHLoadDIBitmap reads BMP
+// files (with their 2-bit form) only; the resource loader (ordinal 64) reads bitmap resources
+// and data resources holding a picture file.
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "aygshell/bmp_reader.h"
 #include "ce/aygshell.h"
 #include "ce/files.h"
-#include "ce/gdi_platform.h"
+#include "imgdecmp/decode_bytes.h"
 #include "kernel/resource_registry.h"
 
 using namespace ce;
-using namespace ce::aygshell;
 
 namespace {
+
+// Whole files are read at once; pictures larger than this are refused.
+constexpr size_t kMaxPictureFile = 32 * 1024 * 1024;
 
 Result<std::vector<BYTE>> ReadWholeFile(LPCWSTR path) {
   if (!path) return Error{ERROR_INVALID_PARAMETER};
@@ -34,13 +39,12 @@ Result<std::vector<BYTE>> ReadWholeFile(LPCWSTR path) {
   return bytes;
 }
 
-Result<HBITMAP> ReadPicture(std::span<const BYTE> bytes, bool packed_allowed) {
-  if (LooksLikeBmpFile(bytes)) return ReadBmpFile(bytes);
-  if (LooksLikePng(bytes)) return LoadPngBitmapFromMemory(bytes.data(), bytes.size());
-  if (packed_allowed && bytes.size() >= 4 && bytes[0] >= 40 && bytes[1] == 0 && bytes[2] == 0 &&
-      bytes[3] == 0)
-    return ReadPackedBitmap(bytes);
-  return Error{ERROR_NOT_SUPPORTED};
+// Loaded pictures match the screen, as bitmaps loaded from resources do.
+int ScreenBitsPerPixel() {
+  HDC screen = GetDC(nullptr);
+  int bits = screen ? GetDeviceCaps(screen, BITSPIXEL) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return bits > 0 ? bits : 16;
 }
 
 HBITMAP Give(Result<HBITMAP> bitmap) {
@@ -53,24 +57,29 @@ HBITMAP Give(Result<HBITMAP> bitmap) {
 extern "C" HBITMAP SHLoadDIBitmap(LPCWSTR szFileName) {
   Result<std::vector<BYTE>> bytes = ReadWholeFile(szFileName);
   if (!bytes) return Fail<HBITMAP>(bytes.code(), nullptr);
-  if (!LooksLikeBmpFile(*bytes)) return Fail<HBITMAP>(ERROR_NOT_SUPPORTED, nullptr);
-  return Give(ReadBmpFile(*bytes));
+  return Give(imgdecmp::DecodePictureBytes(*bytes, ScreenBitsPerPixel(), imgdecmp::PictureFormat::Bmp));
 }
 
 extern "C" HBITMAP SHLoadImageFile(LPCWSTR pszFileName) {
   Result<std::vector<BYTE>> bytes = ReadWholeFile(pszFileName);
   if (!bytes) return Fail<HBITMAP>(bytes.code(), nullptr);
-  return Give(ReadPicture(*bytes, false));
+  return Give(imgdecmp::DecodePictureBytes(*bytes, ScreenBitsPerPixel()));
 }
 
-// Picture resources: bitmap resources (packed bitmaps or PNG), then data resources holding
-// a BMP or PNG file.
+// Picture resources: bitmap resources (packed bitmaps, or picture files such as the PNG
+// files embedded at build time), then data resources holding a picture file.
 extern "C" HBITMAP SHLoadImageResource(HINSTANCE hinst, UINT uIdGif) {
   if (uIdGif > 0xFFFF) return Fail<HBITMAP>(ERROR_INVALID_PARAMETER, nullptr);
   ResourceId name(static_cast<int>(uIdGif));
+  int bits = ScreenBitsPerPixel();
   Result<std::span<const BYTE>> bytes = FindResourceBytes(hinst, ResourceId(2 /* RT_BITMAP */), name);
-  bool packed_allowed = bytes.ok();
-  if (!bytes) bytes = FindResourceBytes(hinst, ResourceId(10 /* RT_RCDATA */), name);
+  if (bytes) {
+    std::span<const BYTE> head = bytes->first(std::min<size_t>(bytes->size(), 256));
+    if (imgdecmp::RecognizeFormat(head) == imgdecmp::PictureFormat::Unknown)
+      return Give(imgdecmp::DecodePackedDibBytes(*bytes, bits));
+    return Give(imgdecmp::DecodePictureBytes(*bytes, bits));
+  }
+  bytes = FindResourceBytes(hinst, ResourceId(10 /* RT_RCDATA */), name);
   if (!bytes) return Fail<HBITMAP>(bytes.code(), nullptr);
-  return Give(ReadPicture(*bytes, packed_allowed));
+  return Give(imgdecmp::DecodePictureBytes(*bytes, bits));
 }

@@ -18,3 +18,4 @@
 #include "ce/shellapi.h"
 #include "ce/aygshell.h"
 #include "ce/commdlg.h"
+#include "ce/imgdecmp.h"

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "aygshell/bmp_reader.h"
@@ -6,6 +7,7 @@
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "ce/modules.h"
+#include "kernel/builtin_modules.h"
 #include "kernel/utf.h"
 #include "testing/test_device.h"
 
@@ -102,12 +104,74 @@ TEST_F(ImageLoaderTest, PngIsReadByTheFileLoaderOnly) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
 }
 
-TEST_F(ImageLoaderTest, OtherFormatsWaitForTheDecompressor) {
-  WriteHost(device_.HostPath("a.gif"), {'G', 'I', 'F', '8', '9', 'a', 0, 0});
-  EXPECT_EQ(SHLoadImageFile(u"\\a.gif"), nullptr);
+// A 1 x 1 GIF whose pixel is colour 0 of its table, red.
+const std::vector<BYTE> kRedDotGif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0,
+                                      0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+
+std::vector<BYTE> Bytes(const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); }
+
+// The file loader reads whatever the decompressor reads, and never looks at the extension;
+// SHLoadDIBitmap reads BMP files only. Both make bitmaps at the screen's depth.
+TEST_F(ImageLoaderTest, FileLoaderReadsEveryFormatWhateverTheName) {
+  struct Case {
+    const char* file;
+    std::vector<BYTE> bytes;
+    int x, y;
+    COLORREF colour;
+  } cases[] = {
+      {"dot.txt", kRedDotGif, 0, 0, RGB(255, 0, 0)},
+      {"pic.xbm.old", Bytes("#define a_width 3\n#define a_height 1\nstatic char a_bits[] = { 0x02 };\n"), 1, 0, RGB(0, 0, 0)},
+      {"small.2bp", SmallBmp(), 2, 0, RGB(0, 0, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteHost(device_.HostPath(c.file), c.bytes);
+    std::u16string path = u"\\" + ce::ToUtf16(c.file);
+    HBITMAP bitmap = SHLoadImageFile(path.c_str());
+    ASSERT_NE(bitmap, nullptr) << "error " << GetLastError();
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 16);
+    EXPECT_EQ(PixelOf(bitmap, c.x, c.y), c.colour);
+    DeleteObject(bitmap);
+  }
+  EXPECT_EQ(SHLoadDIBitmap(u"\\dot.txt"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
+TEST_F(ImageLoaderTest, FileLoaderFailures) {
+  WriteHost(device_.HostPath("cut.gif"), std::vector<BYTE>(kRedDotGif.begin(), kRedDotGif.begin() + 25));
+  EXPECT_EQ(SHLoadImageFile(u"\\cut.gif"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  WriteHost(device_.HostPath("words.txt"), Bytes("just words"));
+  EXPECT_EQ(SHLoadImageFile(u"\\words.txt"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   EXPECT_EQ(SHLoadImageFile(u"\\none.gif"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// Bitmap resources hold packed bitmaps; data resources hold picture files of any format.
+TEST_F(ImageLoaderTest, ResourceLoaderReadsBitmapsAndPictureData) {
+  std::vector<BYTE> file = SmallBmp();
+  std::vector<BYTE> packed(file.begin() + 14, file.end());
+  ResourceTable table;
+  table.Add(ResourceId(2), ResourceId(101), packed);
+  table.Add(ResourceId(10), ResourceId(102), kRedDotGif);
+  table.Add(ResourceId(10), ResourceId(103), Bytes("not a picture"));
+  RegisterBuiltinModule(u"shellpics.dll", {}, std::move(table));
+  HMODULE module = LoadLibraryW(u"shellpics.dll");
+  ASSERT_NE(module, nullptr);
+  HBITMAP bitmap = SHLoadImageResource(module, 101);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(PixelOf(bitmap, 1, 0), RGB(0, 255, 0));
+  DeleteObject(bitmap);
+  bitmap = SHLoadImageResource(module, 102);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(PixelOf(bitmap, 0, 0), RGB(255, 0, 0));
+  DeleteObject(bitmap);
+  EXPECT_EQ(SHLoadImageResource(module, 103), nullptr);
+  EXPECT_EQ(SHLoadImageResource(module, 104), nullptr);
+  FreeLibrary(module);
 }
 
 TEST(ShellExportsTest, ProgramsFindTheShellByNameAndOrdinal) {

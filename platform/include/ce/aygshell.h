@@ -125,8 +125,11 @@ BOOL SHSipPreference(HWND hwnd, SIPSTATE st);
 // is never short, so nothing needs to close and the answer is TRUE.
 BOOL SHCloseApps(DWORD dwMemSought);
 
-// Image loaders: SHLoadDIBitmap reads BMP files; SHLoadImageFile reads BMP and PNG files;
-// SHLoadImageResource reads bitmap resources. Other formats fail with ERROR_NOT_SUPPORTED.
+// Image loaders, making bitmaps at the screen's depth: SHLoadDIBitmap reads BMP files (2-bit
+// ones included); SHLoadImageFile (ordinal 75) reads every format of the image decompressor
+// (PNG, JPEG, GIF, BMP, XBM) whatever the extension; SHLoadImageResource (ordinal 64) reads
+// bitmap resources and data resources holding a picture. Data of no known format fails with
+// ERROR_NOT_SUPPORTED, damaged data with ERROR_INVALID_DATA.
 HBITMAP SHLoadDIBitmap(LPCWSTR szFileName);
 HBITMAP SHLoadImageFile(LPCWSTR pszFileName);
 HBITMAP SHLoadImageResource(HINSTANCE hinst, UINT uIdGif);
