@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "aygshell/bmp_reader.h"
 #include "ce/aygshell.h"
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
@@ -85,17 +84,17 @@ TEST_F(ImageLoaderTest, DamagedBmpFilesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_FALSE(ReadBmpFile(c.bytes).ok());
     WriteHost(device_.HostPath("bad.bmp"), c.bytes);
     EXPECT_EQ(SHLoadDIBitmap(u"\\bad.bmp"), nullptr);
   }
 }
 
 TEST_F(ImageLoaderTest, PngIsReadByTheFileLoaderOnly) {
-  Result<HBITMAP> made = ReadBmpFile(SmallBmp());
-  ASSERT_TRUE(made.ok());
-  ASSERT_TRUE(SaveBitmapPng(*made, device_.HostPath("small.png")).ok());
-  DeleteObject(*made);
+  WriteHost(device_.HostPath("small.bmp"), SmallBmp());
+  HBITMAP made = SHLoadDIBitmap(u"\\small.bmp");
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(SaveBitmapPng(made, device_.HostPath("small.png")).ok());
+  DeleteObject(made);
   HBITMAP bitmap = SHLoadImageFile(u"\\small.png");
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(PixelOf(bitmap, 1, 0), RGB(0, 255, 0));
