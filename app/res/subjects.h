@@ -13,5 +13,7 @@ void AddMainDialogResources(ce::ResourceTable& table);
 void AddTextPrintResources(ce::ResourceTable& table);
 // The text formatting dialog 148, its lists' items and the string 109.
 void AddTextFormatResources(ce::ResourceTable& table);
+// The picture print dialog 141 and its alignment lists' items.
+void AddPicturePrintResources(ce::ResourceTable& table);
 
 }  // namespace vostrel::res

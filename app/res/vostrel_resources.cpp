@@ -11,6 +11,7 @@ ce::ResourceTable MakeVostrelResources() {
   AddMainDialogResources(table);
   AddTextPrintResources(table);
   AddTextFormatResources(table);
+  AddPicturePrintResources(table);
   return table;
 }
 

@@ -2,6 +2,7 @@
 // main dialog carries on as if the dialog had been closed at once.
 #include "app/shell/content_dialogs.h"
 
+#include "app/raster/picture_print_dialog.h"
 #include "app/textmode/text_format_dialog.h"
 
 namespace vostrel {
@@ -9,7 +10,6 @@ namespace vostrel {
 void RunWordPrintDialog(const std::u16string&, ce::fw::Dialog*, int) {}
 void RunHtmlPrintDialog(const std::u16string&, ce::fw::Dialog*, int) {}
 void RunTextPrintDialog(const std::u16string&, ce::fw::Dialog*) {}
-void RunPicturePrintDialog(const std::u16string&, ce::fw::Dialog*) {}
 
 void RunScreenCaptureSettings(ce::fw::Dialog*, int&) {}
 void RunBarcodeDialog(ce::fw::Dialog*) {}
@@ -20,6 +20,12 @@ void AddNotificationIcon(ce::fw::Dialog*) {}
 void RemoveNotificationIcon(ce::fw::Dialog*) {}
 bool AutoStartShortcutExists() { return false; }
 void ToggleAutoStart(ce::fw::Dialog*) {}
+
+// The picker's entry is the picture file's path; the dialog loads it when it opens.
+void RunPicturePrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog) {
+  PicturePrintDialog dialog(entry, nullptr, main_dialog->Handle());
+  dialog.DoModal();
+}
 
 void RunTextFormatDialog(ce::fw::Dialog* main_dialog) {
   TextFormatDialog dialog(main_dialog);

@@ -1,0 +1,263 @@
+// The picture print dialog driven through its own loop and the real page-setup dialog,
+// printing through the ORB-60 driver to the virtual ORB-60: what it shows, the paper that
+// comes out, the settings it keeps, the ways it ends without a print, and its messages.
+#include <cstring>
+#include <functional>
+
+#include "app/printlink/print_progress.h"
+#include "app/printlink/tests/printlink_fixture.h"
+#include "app/raster/picture_print_dialog.h"
+#include "app/res/main_dialog_ids.h"
+#include "app/res/picture_print_ids.h"
+#include "automation/automation.h"
+#include "automation/script.h"
+#include "ce/commctrl.h"
+#include "ce/gdi_platform.h"
+#include "ce/sync.h"
+#include "framework/application.h"
+#include "kit/bitmap_view.h"
+
+namespace vostrel::testing {
+namespace {
+
+using ce::automation::DialogAnswer;
+using ce::automation::PageOrientation;
+using ce::automation::PageRange;
+using ce::automation::PageSetupChoice;
+using ce::automation::Script;
+
+constexpr char16_t kCaption[] = u"Picture printing preview";
+constexpr char16_t kPicturePath[] = u"\\picture.png";
+
+// A 24-bit picture whose left half is black and right half white.
+HBITMAP HalfBlackPicture(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return nullptr;
+  const int stride = (width * 3 + 3) & ~3;
+  auto* rows = static_cast<BYTE*>(bits);
+  for (int y = 0; y < height; ++y) std::memset(rows + y * stride + (width / 2) * 3, 0xFF, (width - width / 2) * 3);
+  return bitmap;
+}
+
+// The share of inked pixels (green below half) in a rectangle of the paper.
+double InkShare(HBITMAP paper, int left, int top, int right, int bottom) {
+  BITMAP bm{};
+  GetObjectW(paper, sizeof bm, &bm);
+  const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
+  int inked = 0, all = 0;
+  for (int y = top; y < bottom && y < bm.bmHeight; ++y)
+    for (int x = left; x < right && x < bm.bmWidth; ++x, ++all)
+      if (bits[size_t(y) * bm.bmWidthBytes + size_t(x) * 3 + 1] < 128) ++inked;
+  return all ? double(inked) / all : 0;
+}
+
+class PicturePrintDialogTest : public PrintLinkTest {
+ protected:
+  void SetUp() override {
+    PrintLinkTest::SetUp();
+    SetPageSetupRunner(nullptr);  // the real dialog
+    app_.SetRegistryKey(u"Merilon");
+    kit::RegisterBitmapView(GetModuleHandleW(nullptr));
+    HBITMAP picture = HalfBlackPicture(192, 100);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(ce::SaveBitmapPng(picture, device_.HostPath("picture.png")).ok());
+    DeleteObject(picture);
+  }
+  void TearDown() override {
+    kit::UnregisterBitmapView(GetModuleHandleW(nullptr));
+    PrintLinkTest::TearDown();
+  }
+
+  int Setting(const char16_t* key) const {
+    return static_cast<int>(app_.GetProfileInt(kPictureSection, key, -1));
+  }
+  void SetSetting(const char16_t* key, int value) { ASSERT_TRUE(app_.WriteProfileInt(kPictureSection, key, value)); }
+
+  // Opens the dialog on `path` (or `bitmap`), lets `before` act, then `finish` ends it.
+  int Run(const std::u16string& path, HBITMAP bitmap, const std::function<void(Script&)>& before,
+          const std::function<void(Script&)>& finish) {
+    PicturePrintDialog dialog(path, bitmap, owner_);
+    Script script;
+    script.WaitForWindow({kCaption});
+    if (before) before(script);
+    finish(script);
+    StartScript(script);
+    int result = dialog.DoModal();
+    EXPECT_TRUE(script.Finished()) << script.FailureText();
+    script.Stop();
+    return result;
+  }
+  // Starts the script; the message boxes stay with the fixture, which records and closes them.
+  void StartScript(Script& script) {
+    script.Start();
+    ce::user::SetMessageBoxObserver([this](const ce::user::MessageBoxRecord& record) {
+      boxes_.push_back(record);
+      PostMessageW(record.box, WM_COMMAND, IDOK, 0);
+    });
+  }
+  int PrintThroughDialog(const std::u16string& path, PageSetupChoice choice,
+                         const std::function<void(Script&)>& before = nullptr) {
+    return Run(path, nullptr, before, [&](Script& s) { s.ChooseMenuCommand(IDOK).ConfirmPageSetup(choice); });
+  }
+
+  ce::fw::Application app_{u"Vostrel"};
+};
+
+TEST_F(PicturePrintDialogTest, ShowsThePictureAndTheStoredChoices) {
+  SetSetting(kPictureHAlignKey, 2);
+  SetSetting(kPictureVAlignKey, 1);
+  SetSetting(kPictureStretchKey, 1);
+  PicturePrintDialog dialog(kPicturePath, nullptr, owner_);
+  Script script;
+  script.WaitForWindow({kCaption})
+      .ExpectChecked(res::kStretchNoneRadio, BST_UNCHECKED)
+      .ExpectChecked(res::kStretchWidthRadio, BST_CHECKED)
+      .ExpectChecked(res::kStretchFitRadio, BST_UNCHECKED)
+      .ExpectText(res::kHorizontalAlignCombo, u"Right")
+      .ExpectText(res::kVerticalAlignCombo, u"Center in Page")
+      .Do("look", [&] {
+        HWND view = dialog.GetDlgItem(res::kPictureView);
+        EXPECT_NE(view, nullptr);
+        EXPECT_NE(dialog.Bitmap(), nullptr);
+        EXPECT_EQ(reinterpret_cast<HBITMAP>(SendMessageW(view, STM_GETIMAGE, IMAGE_BITMAP, 0)), dialog.Bitmap());
+        const std::u16string items[2][3] = {{u"Left", u"Center in Page", u"Right"}, {u"Top", u"Center in Page", u"Bottom"}};
+        const int combos[2] = {res::kHorizontalAlignCombo, res::kVerticalAlignCombo};
+        for (int c = 0; c < 2; ++c) {
+          HWND combo = dialog.GetDlgItem(combos[c]);
+          EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+          for (int i = 0; i < 3; ++i) {
+            WCHAR text[32] = {};
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            EXPECT_EQ(std::u16string(text), items[c][i]);
+          }
+        }
+        HWND bar = dialog.MenuBar();
+        EXPECT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 2);
+        return ce::Ok();
+      })
+      .Tap(res::kStretchFitRadio)
+      .ChooseMenuCommand(IDCANCEL);
+  StartScript(script);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(script.Finished()) << script.FailureText();
+  EXPECT_EQ(Setting(kPictureStretchKey), 1) << "cancel stores nothing";
+  EXPECT_TRUE(Jobs().empty());
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PicturePrintDialogTest, PrintsThePictureStretchedToTheWidthAndStoresTheChoices) {
+  EXPECT_EQ(PrintThroughDialog(kPicturePath, {}, [](Script& s) {
+              s.Tap(res::kStretchWidthRadio).PickItem(res::kHorizontalAlignCombo, 1).PickItem(res::kVerticalAlignCombo, 0);
+            }),
+            IDOK);
+  EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : "box shown");
+  EXPECT_EQ(Setting(kPictureStretchKey), 1);
+  EXPECT_EQ(Setting(kPictureHAlignKey), 1);
+  EXPECT_EQ(Setting(kPictureVAlignKey), 0);
+  auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  auto paper = ce::LoadPngBitmap(jobs[0].png);
+  ASSERT_TRUE(paper.ok());
+  BITMAP bm{};
+  GetObjectW(*paper, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 384);
+  // 192 x 100 became 384 x 200: the left half of the paper black, the right half white.
+  EXPECT_GE(bm.bmHeight, 200);
+  EXPECT_GT(InkShare(*paper, 8, 8, 184, 192), 0.95) << "the dark half";
+  EXPECT_LT(InkShare(*paper, 200, 8, 376, 192), 0.05) << "the light half";
+  DeleteObject(*paper);
+}
+
+TEST_F(PicturePrintDialogTest, WithoutStretchTheAlignmentPlacesThePicture) {
+  struct Case {
+    const char* name;
+    int h_align;
+    int dark_left, light_left;  // a column inside the black half, one inside the white half
+  } const cases[] = {{"left", 0, 40, 140}, {"right", 2, 232, 332}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& job : Jobs()) std::filesystem::remove(job.png), std::filesystem::remove(job.raw);
+    SetSetting(kPictureStretchKey, 0);
+    SetSetting(kPictureHAlignKey, c.h_align);
+    ASSERT_EQ(PrintThroughDialog(kPicturePath, {}), IDOK);
+    auto jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    auto paper = ce::LoadPngBitmap(jobs[0].png);
+    ASSERT_TRUE(paper.ok());
+    EXPECT_GT(InkShare(*paper, c.dark_left, 10, c.dark_left + 40, 90), 0.95);
+    EXPECT_LT(InkShare(*paper, c.light_left, 10, c.light_left + 40, 90), 0.05);
+    EXPECT_LT(InkShare(*paper, c.h_align ? 0 : 200, 10, c.h_align ? 180 : 384, 90), 0.05) << "nothing beside it";
+    DeleteObject(*paper);
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PicturePrintDialogTest, EndingsWithoutAPrint) {
+  struct Case {
+    const char* name;
+    std::u16string path;
+    PageSetupChoice choice;
+    std::function<void()> prepare;
+    std::vector<std::u16string> boxes;
+  } const cases[] = {
+      {"page setup cancelled", kPicturePath, {PageRange::AsOffered, PageOrientation::AsOffered, DialogAnswer::Cancel},
+       nullptr, {}},
+      {"no picture", u"\\missing.png", {}, nullptr, {u"Not a valid image!"}},
+      // Last: the printer stays broken.
+      {"no ORB-60", kPicturePath, {},
+       [] {
+         HKEY key = nullptr;
+         RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Printers\\ORB-60", 0, 0, &key);
+         RegSetValueExW(key, u"Driver", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"nosuchdriver.dll"), 34);
+         RegCloseKey(key);
+       },
+       {u"Can not connect to a valid printer!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    SetSetting(kPictureStretchKey, 0);
+    if (c.prepare) c.prepare();
+    int result = c.path == kPicturePath
+                     ? PrintThroughDialog(c.path, c.choice, [](Script& s) { s.Tap(res::kStretchFitRadio); })
+                     : Run(c.path, nullptr, [](Script& s) { s.Tap(res::kStretchFitRadio); },
+                           [](Script& s) { s.ChooseMenuCommand(IDOK); });
+    EXPECT_EQ(result, IDOK) << "the dialog closes whatever the outcome";
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    for (const auto& box : boxes_) EXPECT_EQ(box.type, 0x40030u);
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_EQ(Setting(kPictureStretchKey), 2) << "the choices are stored";
+    EXPECT_EQ(FindWindowW(nullptr, u"Printing\u2026"), nullptr);
+    EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, kJobEventName), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+  }
+}
+
+TEST_F(PicturePrintDialogTest, AGivenPictureIsPrintedAndDeletedWhenTheDialogCloses) {
+  HBITMAP given = HalfBlackPicture(384, 40);
+  ASSERT_NE(given, nullptr);
+  SetSetting(kPictureStretchKey, 1);  // exactly the page's width: printed as it is
+  EXPECT_EQ(Run(kClipboardPicturePath, given, nullptr,
+                [](Script& s) { s.ChooseMenuCommand(IDOK).ConfirmPageSetup({}); }),
+            IDOK);
+  EXPECT_TRUE(boxes_.empty());
+  BITMAP bm{};
+  EXPECT_EQ(GetObjectW(given, sizeof bm, &bm), 0) << "the dialog deleted the picture it held";
+  auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  auto paper = ce::LoadPngBitmap(jobs[0].png);
+  ASSERT_TRUE(paper.ok());
+  EXPECT_GT(InkShare(*paper, 8, 4, 184, 36), 0.95);
+  EXPECT_LT(InkShare(*paper, 200, 4, 376, 36), 0.05);
+  DeleteObject(*paper);
+}
+
+}  // namespace
+}  // namespace vostrel::testing
