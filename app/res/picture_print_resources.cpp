@@ -1,6 +1,6 @@
 // The picture print dialog: template 141, the preview above, the stretch group and the two
 // alignment lists below, and the lists' items as the dialog's initialisation data.
-#include <span>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "app/res/subjects.h"
 #include "ce/resources.h"
 #include "ce/user.h"
+#include "rc/dialog_init_data.h"
 #include "rc/dialog_template.h"
 
 namespace vostrel::res {
@@ -15,9 +16,7 @@ namespace {
 
 using ce::rc::DialogRect;
 
-constexpr WORD kDialogInitType = 240;
 constexpr char16_t kBitmapViewClass[] = u"STATICBITMAP";  // the kit's preview control
-constexpr WORD kComboAddString = 0x0143;  // CB_ADDSTRING
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP;
 
 constexpr std::u16string_view kHorizontalItems[] = {u"Left", u"Center in Page", u"Right"};
@@ -39,37 +38,18 @@ std::vector<BYTE> PicturePrintDialogTemplate() {
       .Bytes();
 }
 
-void AppendWord(std::vector<BYTE>& bytes, WORD value) {
-  bytes.push_back(static_cast<BYTE>(value & 0xFF));
-  bytes.push_back(static_cast<BYTE>(value >> 8));
-}
-
-// One CB_ADDSTRING record per item; the items are plain ASCII, the same in any ANSI page.
-void AppendItems(std::vector<BYTE>& bytes, WORD control, std::span<const std::u16string_view> items) {
-  for (std::u16string_view item : items) {
-    AppendWord(bytes, control);
-    AppendWord(bytes, kComboAddString);
-    const DWORD count = static_cast<DWORD>(item.size() + 1);
-    AppendWord(bytes, static_cast<WORD>(count & 0xFFFF));
-    AppendWord(bytes, static_cast<WORD>(count >> 16));
-    for (char16_t c : item) bytes.push_back(static_cast<BYTE>(c));
-    bytes.push_back(0);
-  }
-}
-
 std::vector<BYTE> PicturePrintDialogInitData() {
-  std::vector<BYTE> bytes;
-  AppendItems(bytes, kHorizontalAlignCombo, kHorizontalItems);
-  AppendItems(bytes, kVerticalAlignCombo, kVerticalItems);
-  AppendWord(bytes, 0);
-  return bytes;
+  return ce::rc::DialogInitDataBytes({
+      {kHorizontalAlignCombo, {std::begin(kHorizontalItems), std::end(kHorizontalItems)}},
+      {kVerticalAlignCombo, {std::begin(kVerticalItems), std::end(kVerticalItems)}},
+  });
 }
 
 }  // namespace
 
 void AddPicturePrintResources(ce::ResourceTable& table) {
   table.Add(RT_DIALOG, kPicturePrintDialogTemplate, PicturePrintDialogTemplate());
-  table.Add(kDialogInitType, kPicturePrintDialogTemplate, PicturePrintDialogInitData());
+  table.Add(ce::rc::kDialogInitResourceType, kPicturePrintDialogTemplate, PicturePrintDialogInitData());
 }
 
 }  // namespace vostrel::res

@@ -1,6 +1,6 @@
 // The text formatting dialog: template 148, the items its font and character-set lists start
 // with (its initialisation data), and the question of "&Del Tab".
-#include <span>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "ce/commctrl.h"
 #include "ce/resources.h"
 #include "ce/user.h"
+#include "rc/dialog_init_data.h"
 #include "rc/dialog_template.h"
 
 namespace vostrel::res {
@@ -16,8 +17,6 @@ namespace {
 
 using ce::rc::DialogRect;
 
-constexpr WORD kDialogInitType = 240;
-constexpr WORD kComboAddString = 0x0143;  // CB_ADDSTRING
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kNumberEdit = ES_READONLY | ES_NUMBER;
 constexpr DWORD kNumberUpDown = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
@@ -70,37 +69,18 @@ std::vector<BYTE> TextFormatDialogTemplate() {
   return dialog.Bytes();
 }
 
-void AppendWord(std::vector<BYTE>& bytes, WORD value) {
-  bytes.push_back(static_cast<BYTE>(value & 0xFF));
-  bytes.push_back(static_cast<BYTE>(value >> 8));
-}
-
-// One CB_ADDSTRING record per item; the names are plain ASCII, the same in any ANSI page.
-void AppendItems(std::vector<BYTE>& bytes, WORD control, std::span<const std::u16string_view> items) {
-  for (std::u16string_view item : items) {
-    AppendWord(bytes, control);
-    AppendWord(bytes, kComboAddString);
-    const DWORD count = static_cast<DWORD>(item.size() + 1);
-    AppendWord(bytes, static_cast<WORD>(count & 0xFFFF));
-    AppendWord(bytes, static_cast<WORD>(count >> 16));
-    for (char16_t c : item) bytes.push_back(static_cast<BYTE>(c));
-    bytes.push_back(0);
-  }
-}
-
 std::vector<BYTE> TextFormatDialogInitData() {
-  std::vector<BYTE> bytes;
-  AppendItems(bytes, kFontList, kFonts);
-  AppendItems(bytes, kCharsetList, kCharsets);
-  AppendWord(bytes, 0);
-  return bytes;
+  return ce::rc::DialogInitDataBytes({
+      {kFontList, {std::begin(kFonts), std::end(kFonts)}},
+      {kCharsetList, {std::begin(kCharsets), std::end(kCharsets)}},
+  });
 }
 
 }  // namespace
 
 void AddTextFormatResources(ce::ResourceTable& table) {
   table.Add(RT_DIALOG, kTextFormatDialogTemplate, TextFormatDialogTemplate());
-  table.Add(kDialogInitType, kTextFormatDialogTemplate, TextFormatDialogInitData());
+  table.Add(ce::rc::kDialogInitResourceType, kTextFormatDialogTemplate, TextFormatDialogInitData());
   table.AddStrings({{kResetTabsQuestionString, u"Do You want to Reset (push YES) ot Remove (push NO) all tabs?"}});
 }
 

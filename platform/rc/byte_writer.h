@@ -11,6 +11,7 @@ namespace ce::rc {
 
 class ByteWriter {
  public:
+  void Byte(BYTE value) { bytes_.push_back(value); }
   void Word(WORD value) {
     bytes_.push_back(static_cast<BYTE>(value & 0xFF));
     bytes_.push_back(static_cast<BYTE>(value >> 8));

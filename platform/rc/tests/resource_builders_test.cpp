@@ -6,6 +6,7 @@
 #include "aygshell/menu_bar_record.h"
 #include "ce/user.h"
 #include "kernel/resource_registry.h"
+#include "rc/dialog_init_data.h"
 #include "rc/dialog_template.h"
 #include "rc/menu_template.h"
 #include "testing/test_device.h"
@@ -95,6 +96,19 @@ TEST(MenuBarRecordBytesTest, EveryButtonFieldReadsBack) {
   EXPECT_EQ(record->buttons[0].popup, 0);
   EXPECT_EQ(record->buttons[1].image, 11);
   EXPECT_EQ(record->buttons[1].popup, aygshell::kNoPopup);
+}
+
+// The layout the framework's dialogs read their combo items from: control, CB_ADDSTRING, the
+// byte count with the terminating zero, the ANSI text; a zero word ends the list.
+TEST(DialogInitDataBytesTest, ItemsInTheResourceLayout) {
+  std::vector<BYTE> bytes = DialogInitDataBytes({{1042, {u"Left", u"Center"}}, {1043, {u"Top"}}});
+  const std::vector<BYTE> expected = {
+      0x12, 0x04, 0x43, 0x01, 5, 0, 0, 0, 'L', 'e', 'f', 't', 0,
+      0x12, 0x04, 0x43, 0x01, 7, 0, 0, 0, 'C', 'e', 'n', 't', 'e', 'r', 0,
+      0x13, 0x04, 0x43, 0x01, 4, 0, 0, 0, 'T', 'o', 'p', 0,
+      0, 0};
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(DialogInitDataBytes({}), (std::vector<BYTE>{0, 0}));
 }
 
 }  // namespace
