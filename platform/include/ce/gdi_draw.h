@@ -32,6 +32,8 @@ int GetBkMode(HDC hdc);
 // Icons.
 HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
+// A bitmap resource at the screen's depth (the window system's library provides it).
+HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
 BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
                 UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON hIcon);
