@@ -16,7 +16,7 @@ constexpr int kMaxFieldWidth = 1024;
 
 enum class ArgumentType { Pointer, Int32, Int64, Double };
 
-struct InsertSpec {
+struct InsertConversion {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -28,23 +28,23 @@ struct Token {
   enum class Kind { Text, Insert } kind;
   std::u16string text;  // Text; for an ignored insert, its source
   int number = 0;       // Insert
-  InsertSpec spec;
+  InsertConversion insert_format;
 };
 
-ArgumentType TypeOf(const InsertSpec& spec) {
-  switch (spec.conversion) {
+ArgumentType TypeOf(const InsertConversion& insert_format) {
+  switch (insert_format.conversion) {
     case 'e': case 'E': case 'f': case 'g': case 'G': case 'a': case 'A':
       return ArgumentType::Double;
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': case 'C':
-      return spec.length == InsertSpec::Length::LongLong ? ArgumentType::Int64 : ArgumentType::Int32;
+      return insert_format.length == InsertConversion::Length::LongLong ? ArgumentType::Int64 : ArgumentType::Int32;
     default:
       return ArgumentType::Pointer;
   }
 }
 
 // The text between the '!'s of "%1!...!".
-Result<InsertSpec> ParseSpec(std::u16string_view text) {
-  InsertSpec spec;
+Result<InsertConversion> ParseConversion(std::u16string_view text) {
+  InsertConversion insert_format;
   size_t i = 0;
   auto digits = [&](int* value) -> Status {
     if (i < text.size() && text[i] == u'*') return Error{ERROR_INVALID_PARAMETER};  // not offered
@@ -59,32 +59,32 @@ Result<InsertSpec> ParseSpec(std::u16string_view text) {
     return Ok();
   };
   while (i < text.size() && std::u16string_view(u"-+ #0").find(text[i]) != std::u16string_view::npos)
-    spec.flags += static_cast<char>(text[i++]);
-  CE_TRY_STATUS(digits(&spec.width));
+    insert_format.flags += static_cast<char>(text[i++]);
+  CE_TRY_STATUS(digits(&insert_format.width));
   if (i < text.size() && text[i] == u'.') {
     ++i;
-    spec.precision = 0;
-    CE_TRY_STATUS(digits(&spec.precision));
+    insert_format.precision = 0;
+    CE_TRY_STATUS(digits(&insert_format.precision));
   }
   std::u16string_view rest = text.substr(i);
   if (rest.starts_with(u"I64") || rest.starts_with(u"ll")) {
-    spec.length = InsertSpec::Length::LongLong;
+    insert_format.length = InsertConversion::Length::LongLong;
     i += rest.starts_with(u"ll") ? 2 : 3;
   } else if (rest.starts_with(u"I32")) {
     i += 3;
   } else if (!rest.empty() && (rest[0] == u'l' || rest[0] == u'w')) {
-    spec.length = InsertSpec::Length::Long;
+    insert_format.length = InsertConversion::Length::Long;
     ++i;
   } else if (!rest.empty() && rest[0] == u'h') {
-    spec.length = InsertSpec::Length::Short;
+    insert_format.length = InsertConversion::Length::Short;
     ++i;
   }
   if (i + 1 != text.size()) return Error{ERROR_INVALID_PARAMETER};
   char16_t conversion = text[i];
   if (std::u16string_view(u"sScCdiuxXopeEfgGaA").find(conversion) == std::u16string_view::npos)
     return Error{ERROR_INVALID_PARAMETER};
-  spec.conversion = static_cast<char>(conversion);
-  return spec;
+  insert_format.conversion = static_cast<char>(conversion);
+  return insert_format;
 }
 
 // Splits the message into literal text and inserts, resolving the escapes.
@@ -116,11 +116,11 @@ Result<std::vector<Token>> Parse(std::u16string_view text, const MessageFormat& 
       size_t start = i - 1;
       int number = c - u'0';
       if (i + 1 < text.size() && text[i + 1] >= u'0' && text[i + 1] <= u'9') number = number * 10 + (text[++i] - u'0');
-      InsertSpec spec;
+      InsertConversion insert_format;
       if (i + 1 < text.size() && text[i + 1] == u'!') {
         size_t close = text.find(u'!', i + 2);
         if (close == std::u16string_view::npos || close - i > 40) return Error{ERROR_INVALID_PARAMETER};
-        if (format.inserts == InsertHandling::Expand) spec = CE_TRY(ParseSpec(text.substr(i + 2, close - i - 2)));
+        if (format.inserts == InsertHandling::Expand) insert_format = CE_TRY(ParseConversion(text.substr(i + 2, close - i - 2)));
         i = close;
       }
       if (format.inserts == InsertHandling::Ignore) {
@@ -128,7 +128,7 @@ Result<std::vector<Token>> Parse(std::u16string_view text, const MessageFormat& 
       } else {
         Token insert{Token::Kind::Insert, {}};
         insert.number = number;
-        insert.spec = spec;
+        insert.insert_format = insert_format;
         tokens.push_back(insert);
       }
       continue;
@@ -159,7 +159,7 @@ Result<std::vector<Argument>> FetchArguments(const std::vector<Token>& tokens, c
     if (token.kind != Token::Kind::Insert) continue;
     highest = std::max(highest, token.number);
     if (!typed[token.number]) {
-      types[token.number] = TypeOf(token.spec);
+      types[token.number] = TypeOf(token.insert_format);
       typed[token.number] = true;
     }
   }
@@ -189,19 +189,19 @@ Result<std::vector<Argument>> FetchArguments(const std::vector<Token>& tokens, c
   return arguments;
 }
 
-std::u16string Pad(std::u16string text, const InsertSpec& spec) {
-  if (spec.width > 0 && text.size() < static_cast<size_t>(spec.width)) {
-    std::u16string fill(static_cast<size_t>(spec.width) - text.size(), u' ');
-    text = spec.flags.find('-') != std::string::npos ? text + fill : fill + text;
+std::u16string Pad(std::u16string text, const InsertConversion& insert_format) {
+  if (insert_format.width > 0 && text.size() < static_cast<size_t>(insert_format.width)) {
+    std::u16string fill(static_cast<size_t>(insert_format.width) - text.size(), u' ');
+    text = insert_format.flags.find('-') != std::string::npos ? text + fill : fill + text;
   }
   return text;
 }
 
-std::u16string RenderInsert(const InsertSpec& spec, const Argument& argument) {
-  const bool wide_default = spec.conversion == 's' || spec.conversion == 'c';
-  const bool wide = spec.length == InsertSpec::Length::Long ||
-                    (wide_default && spec.length != InsertSpec::Length::Short);
-  switch (spec.conversion) {
+std::u16string RenderInsert(const InsertConversion& insert_format, const Argument& argument) {
+  const bool wide_default = insert_format.conversion == 's' || insert_format.conversion == 'c';
+  const bool wide = insert_format.length == InsertConversion::Length::Long ||
+                    (wide_default && insert_format.length != InsertConversion::Length::Short);
+  switch (insert_format.conversion) {
     case 's':
     case 'S': {
       std::u16string text;
@@ -214,26 +214,26 @@ std::u16string RenderInsert(const InsertSpec& spec, const Argument& argument) {
         auto* chars = static_cast<const char*>(argument.pointer);
         text = ToUtf16(std::string_view(chars, strnlen(chars, kMaxInsertText)));
       }
-      if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision)) text.resize(spec.precision);
-      return Pad(text, spec);
+      if (insert_format.precision >= 0 && text.size() > static_cast<size_t>(insert_format.precision)) text.resize(insert_format.precision);
+      return Pad(text, insert_format);
     }
     case 'c':
     case 'C': {
       char16_t c = wide ? static_cast<char16_t>(argument.integer) : static_cast<unsigned char>(argument.integer);
-      return Pad(std::u16string(1, c), spec);
+      return Pad(std::u16string(1, c), insert_format);
     }
     default:
       break;
   }
-  std::string printf_format = "%" + spec.flags;
-  if (spec.width >= 0) printf_format += std::to_string(spec.width);
-  if (spec.precision >= 0) printf_format += "." + std::to_string(spec.precision);
+  std::string printf_format = "%" + insert_format.flags;
+  if (insert_format.width >= 0) printf_format += std::to_string(insert_format.width);
+  if (insert_format.precision >= 0) printf_format += "." + std::to_string(insert_format.precision);
   char buffer[2 * kMaxFieldWidth + 64];
-  switch (spec.conversion) {
+  switch (insert_format.conversion) {
     case 'd':
     case 'i': {
-      long long value = spec.length == InsertSpec::Length::LongLong ? static_cast<long long>(argument.integer)
-                        : spec.length == InsertSpec::Length::Short  ? static_cast<int16_t>(argument.integer)
+      long long value = insert_format.length == InsertConversion::Length::LongLong ? static_cast<long long>(argument.integer)
+                        : insert_format.length == InsertConversion::Length::Short  ? static_cast<int16_t>(argument.integer)
                                                                     : static_cast<int32_t>(argument.integer);
       snprintf(buffer, sizeof buffer, (printf_format + "lld").c_str(), value);
       break;
@@ -242,18 +242,18 @@ std::u16string RenderInsert(const InsertSpec& spec, const Argument& argument) {
     case 'x':
     case 'X':
     case 'o': {
-      unsigned long long value = spec.length == InsertSpec::Length::LongLong ? argument.integer
-                                 : spec.length == InsertSpec::Length::Short  ? static_cast<uint16_t>(argument.integer)
+      unsigned long long value = insert_format.length == InsertConversion::Length::LongLong ? argument.integer
+                                 : insert_format.length == InsertConversion::Length::Short  ? static_cast<uint16_t>(argument.integer)
                                                                              : static_cast<uint32_t>(argument.integer);
-      snprintf(buffer, sizeof buffer, (printf_format + "ll" + spec.conversion).c_str(), value);
+      snprintf(buffer, sizeof buffer, (printf_format + "ll" + insert_format.conversion).c_str(), value);
       break;
     }
     case 'p':
       snprintf(buffer, sizeof buffer, "%016llX",
                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(argument.pointer)));
-      return Pad(ToUtf16(buffer), spec);
+      return Pad(ToUtf16(buffer), insert_format);
     default:  // floating point
-      snprintf(buffer, sizeof buffer, (printf_format + spec.conversion).c_str(), argument.real);
+      snprintf(buffer, sizeof buffer, (printf_format + insert_format.conversion).c_str(), argument.real);
       break;
   }
   return ToUtf16(buffer);
@@ -291,7 +291,7 @@ Result<std::u16string> FormatMessageText(std::u16string_view text, const Message
   std::vector<Argument> values = CE_TRY(FetchArguments(tokens, format, arguments));
   std::u16string out;
   for (const Token& token : tokens) {
-    out += token.kind == Token::Kind::Text ? token.text : RenderInsert(token.spec, values[token.number]);
+    out += token.kind == Token::Kind::Text ? token.text : RenderInsert(token.insert_format, values[token.number]);
     if (out.size() > kMaxOutput) return Error{ERROR_NOT_ENOUGH_MEMORY};
   }
   if (format.max_width != 0 && format.max_width != FORMAT_MESSAGE_MAX_WIDTH_MASK) out = Wrap(out, format.max_width);
