@@ -68,7 +68,7 @@ Status SaveScreenshot(const std::filesystem::path& file);
 // ERROR_OPERATION_ABORTED and stays queued for the loops below.
 Result<HWND> WaitForWindow(const WindowMatch& match, DWORD timeout_ms);
 
-// The common dialogs (their control ids: automation/common_dialog_ids.h).
+// The common dialogs (their control ids: ce/commdlg_ids.h).
 enum class DialogAnswer { Confirm, Cancel };
 enum class PageRange { AsOffered, All, Selection };
 enum class PageOrientation { AsOffered, Portrait, Landscape };

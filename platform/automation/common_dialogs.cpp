@@ -1,6 +1,6 @@
 // The page-setup and file dialogs, found and filled by their control ids.
 #include "automation/automation.h"
-#include "automation/common_dialog_ids.h"
+#include "ce/commdlg_ids.h"
 #include "user/window.h"
 
 namespace ce::automation {

@@ -2,7 +2,7 @@
 // chosen name back.
 #include <algorithm>
 
-#include "automation/common_dialog_ids.h"
+#include "ce/commdlg_ids.h"
 #include "ce/commdlg.h"
 #include "commdlg/extended_error.h"
 #include "commdlg/file_dialog.h"

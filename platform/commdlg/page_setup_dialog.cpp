@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "automation/common_dialog_ids.h"
+#include "ce/commdlg_ids.h"
 #include "ce/gdi.h"
 #include "rc/dialog_template.h"
 

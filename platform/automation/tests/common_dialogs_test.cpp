@@ -1,6 +1,6 @@
 // The page-setup and file dialog actions against small dialogs of our own that carry the
 // documented control ids.
-#include "automation/common_dialog_ids.h"
+#include "ce/commdlg_ids.h"
 #include "automation_fixture.h"
 
 namespace ce::automation::testing {

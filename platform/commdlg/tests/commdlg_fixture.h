@@ -8,7 +8,7 @@
 #include <string>
 
 #include "automation/automation.h"
-#include "automation/common_dialog_ids.h"
+#include "ce/commdlg_ids.h"
 #include "automation/script.h"
 #include "aygshell/shell_state.h"
 #include "ce/commdlg.h"

@@ -1,6 +1,6 @@
 // The common dialogs: page setup (with the printer's device-mode and device-names blocks),
 // open file and save file. They are full-screen dialogs of the window system, driven like
-// any other (their control ids: automation/common_dialog_ids.h).
+// any other (their control ids: ce/commdlg_ids.h).
 //
 // Records that hold pointers keep their natural layout on this 64-bit platform; their size
 // field takes the natural size or the handheld's 32-bit size (*_HANDHELD_SIZE), and both

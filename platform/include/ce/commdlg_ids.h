@@ -1,6 +1,6 @@
-// The control ids of the common dialogs (page setup, open and save), fixed here so that the
-// dialogs and the automation that drives them agree. The dialogs give their controls these
-// ids; the automation knows a dialog by them, not by its caption.
+// The control ids of the common dialogs (page setup, open and save): the dialogs give their
+// controls these ids, and the automation that drives them knows a dialog by them, not by its
+// caption.
 #pragma once
 
 #include "ce/user.h"
