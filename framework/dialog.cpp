@@ -8,7 +8,7 @@
 #include "framework/dialog_init_data.h"
 #include "framework/application.h"
 #include "framework/error_box.h"
-#include "user/dialog.h"
+#include "user/dialog_results.h"
 
 namespace ce::fw {
 namespace {

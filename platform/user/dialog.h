@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "user/dialog_results.h"
 #include "user/window.h"
 
 namespace ce::user {
@@ -56,10 +57,6 @@ Result<DialogTemplate> ParseDialogTemplate(const uint8_t* data, size_t size);
 
 // The class name of a predefined control atom (0x0080 button ... 0x0085 combo box).
 const char16_t* ControlClassOfAtom(WORD atom);
-
-// Messages whose answer a dialog procedure gives as its own result (colours, item
-// comparison, WM_INITDIALOG's focus choice) rather than through DWL_MSGRESULT.
-bool ReturnsBoolDirectly(UINT message);
 
 struct BaseUnits {
   int x;
