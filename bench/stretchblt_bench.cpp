@@ -14,6 +14,7 @@
 
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
+#include "gdi/png_files.h"
 
 namespace {
 

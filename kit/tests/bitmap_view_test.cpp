@@ -10,6 +10,7 @@
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "ce/modules.h"
+#include "gdi/png_files.h"
 #include "kit/bitmap_view.h"
 #include "user/tests/user_fixture.h"
 

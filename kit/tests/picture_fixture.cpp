@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ce/gdi_platform.h"
+#include "gdi/png_files.h"
 #include "kernel/utf.h"
 
 namespace kit::testing {

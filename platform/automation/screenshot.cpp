@@ -10,6 +10,8 @@
 // the painting is part of the window system, the screen bitmap is written as it is.
 #if __has_include("ce/user_paint.h")
 #include "ce/user_paint.h"
+#include "gdi/png_files.h"
+#include "user/screenshot.h"
 #define CE_AUTOMATION_WINDOW_SCREENSHOT 1
 #endif
 

@@ -8,6 +8,7 @@
 #include "ce/gdi_platform.h"
 #include "gdi/device_context.h"
 #include "gdi/dib_format.h"
+#include "gdi/png_files.h"
 
 namespace ce::gdi {
 namespace {

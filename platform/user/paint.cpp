@@ -12,8 +12,10 @@
 
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
+#include "gdi/png_files.h"
 #include "user/display.h"
 #include "user/message_queue.h"
+#include "user/screenshot.h"
 #include "user/scrollbar.h"
 
 namespace ce::user {

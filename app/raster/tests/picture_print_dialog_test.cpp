@@ -15,6 +15,7 @@
 #include "ce/gdi_platform.h"
 #include "ce/sync.h"
 #include "framework/application.h"
+#include "gdi/png_files.h"
 #include "kit/bitmap_view.h"
 
 namespace vostrel::testing {

@@ -6,7 +6,9 @@
 #include "app/res/main_dialog_ids.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "automation/automation.h"
+#include "gdi/png_files.h"
 #include "kernel/device.h"
+#include "user/screenshot.h"
 
 namespace vostrel::testing {
 namespace {

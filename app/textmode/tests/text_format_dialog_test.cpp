@@ -11,6 +11,7 @@
 #include "app/textmode/text_setup.h"
 #include "kernel/builtin_modules.h"
 #include "testing/golden.h"
+#include "user/screenshot.h"
 
 namespace vostrel::testing {
 namespace {

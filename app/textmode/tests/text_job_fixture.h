@@ -23,6 +23,7 @@
 #include "ce/gdi_platform.h"
 #include "ce/sync.h"
 #include "framework/application.h"
+#include "gdi/png_files.h"
 
 namespace vostrel::testing {
 

@@ -15,6 +15,7 @@
 #include "ce/registry.h"
 #include "driver/orb60/card_clock.h"
 #include "driver/virtual/virtual_printer.h"
+#include "gdi/png_files.h"
 #include "platform/testing/test_device.h"
 
 namespace orb60::driver::testing {

@@ -5,6 +5,7 @@
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "ce/commctrl.h"
+#include "gdi/png_files.h"
 
 namespace ce::aygshell::testing {
 namespace {

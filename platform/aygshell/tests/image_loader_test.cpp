@@ -6,6 +6,7 @@
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "ce/modules.h"
+#include "gdi/png_files.h"
 #include "kernel/builtin_modules.h"
 #include "kernel/utf.h"
 #include "testing/test_device.h"

@@ -8,6 +8,7 @@
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "kernel/resource_registry.h"
+#include "user/screenshot.h"
 
 namespace ce::aygshell::testing {
 namespace {

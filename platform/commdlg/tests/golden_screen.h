@@ -10,6 +10,7 @@
 #include "ce/user.h"
 #include "testing/golden.h"
 #include "testing/test_device.h"
+#include "user/screenshot.h"
 
 namespace ce::commdlg::testing {
 

@@ -9,6 +9,7 @@
 #include "ce/gdi_platform.h"
 #include "ce/modules.h"
 #include "ce/resources.h"
+#include "gdi/png_files.h"
 #include "gdi_test_util.h"
 #include "kernel/builtin_modules.h"
 #include "kernel/resource_registry.h"

@@ -18,6 +18,7 @@
 
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
+#include "gdi/png_files.h"
 #include "gdi_test_util.h"
 #include "testing/golden.h"
 

@@ -7,6 +7,7 @@
 #include "ce/gdi.h"
 #include "ce/gdi_icons.h"
 #include "ce/gdi_platform.h"
+#include "gdi/png_files.h"
 #include "gdi_test_util.h"
 
 namespace ce::testing {

@@ -1,4 +1,4 @@
-// Painting: update areas, WM_PAINT, paint and window DCs, and pictures of the screen.
+// Painting: update areas, WM_PAINT, paint and window DCs.
 //
 // Each process of the device has its own 240 x 320 screen at 16 bits per pixel; windows paint
 // straight into it, parents before children and lower windows before higher ones. Update
@@ -10,11 +10,8 @@
 // gets no WM_PAINT until it is switched on again.
 #pragma once
 
-#include <filesystem>
-
 #include "ce/gdi_types.h"
 #include "ce/types.h"
-#include "kernel/result.h"
 
 typedef struct tagPAINTSTRUCT {
   HDC hdc;
@@ -40,12 +37,6 @@ HWND ChildWindowFromPoint(HWND hWndParent, POINT Point);
 
 namespace ce {
 
-// Paints every window that waits for it (WM_PAINT sent at once), then writes the screen as
-// an 8-bit RGB PNG file.
-Status SaveScreenshot(const std::filesystem::path& file);
-// Same, for the part of the screen one window covers (its window rectangle, clipped to the
-// screen).
-Status SaveWindowScreenshot(HWND hwnd, const std::filesystem::path& file);
 // Sends WM_PAINT to every window that waits for it, in painting order.
 void PaintWaitingWindows();
 

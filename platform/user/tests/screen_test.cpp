@@ -6,9 +6,11 @@
 
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
+#include "gdi/png_files.h"
 #include "rc/dialog_template.h"
 #include "testing/golden.h"
 #include "testing/test_device.h"
+#include "user/screenshot.h"
 #include "user/tests/user_fixture.h"
 
 namespace ce::user::testing {
