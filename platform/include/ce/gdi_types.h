@@ -6,6 +6,7 @@
 // here instead of the handheld's 24, and GetObjectW takes sizeof(BITMAP).
 #pragma once
 
+#include "ce/rects.h"
 #include "ce/types.h"
 
 // Colours.
