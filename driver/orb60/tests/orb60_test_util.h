@@ -16,7 +16,7 @@
 #include "driver/orb60/card_clock.h"
 #include "driver/virtual/virtual_printer.h"
 #include "gdi/png_files.h"
-#include "platform/testing/test_device.h"
+#include "testing/test_device.h"
 
 namespace orb60::driver::testing {
 
