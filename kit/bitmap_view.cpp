@@ -22,17 +22,6 @@ struct BitmapSize {
   int height;
 };
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-// The common part of two rectangles; false when they do not meet.
-bool Intersect(RECT* out, const RECT& a, const RECT& b) {
-  RECT common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-  if (IsEmpty(common)) return false;
-  *out = common;
-  return true;
-}
-
 HBITMAP ShownBitmap(HWND hwnd) { return reinterpret_cast<HBITMAP>(GetWindowLongPtrW(hwnd, GWL_USERDATA)); }
 
 std::optional<BitmapSize> SizeOf(HBITMAP bitmap, Build build) {
@@ -203,7 +192,7 @@ void DrawBitmap(HWND hwnd, HDC dc, const RECT& update, HBITMAP bitmap, BitmapSiz
   }
 
   RECT target{};
-  if (Intersect(&target, place, update)) BitBlt(dc, target.left, target.top, cw, ch, memory, x, y, SRCCOPY);
+  if (IntersectRect(&target, &place, &update)) BitBlt(dc, target.left, target.top, cw, ch, memory, x, y, SRCCOPY);
   SelectObject(memory, old_bitmap);
   DeleteDC(memory);
 }
@@ -216,11 +205,11 @@ LRESULT OnPaint(HWND hwnd, HDC given, Build build) {
     if (!dc) return 0;
   }
   RECT update = paint.rcPaint;
-  if (IsEmpty(update)) GetClipBox(dc, &update);
+  if (IsRectEmpty(&update)) GetClipBox(dc, &update);
 
   HBITMAP bitmap = ShownBitmap(hwnd);
   std::optional<BitmapSize> size = SizeOf(bitmap, build);
-  if (!IsEmpty(update) && size) {
+  if (!IsRectEmpty(&update) && size) {
     DrawBitmap(hwnd, dc, update, bitmap, *size);
   } else {
     RECT client{};

@@ -37,9 +37,7 @@ HWND FindDescendant(HWND parent, int control_id, int depth) {
   return nullptr;
 }
 
-bool Contains(const RECT& rect, POINT point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
+bool Contains(const RECT& rect, POINT point) { return PtInRect(&rect, point); }
 
 }  // namespace
 

@@ -6,9 +6,7 @@
 namespace ce::aygshell {
 namespace {
 
-bool Contains(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p); }
 
 // A tap on an icon goes to its owner as the callback message, wParam the icon's id and
 // lParam the stylus message, as the mouse messages would.

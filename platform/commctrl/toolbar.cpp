@@ -311,7 +311,7 @@ LRESULT SetButtonInfo(HWND hwnd, ToolbarState& s, int command, const TBBUTTONINF
 int ButtonAt(const ToolbarState& s, POINT point) {
   for (size_t i = 0; i < s.buttons.size(); ++i) {
     const RECT& r = s.buttons[i].rect;
-    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return static_cast<int>(i);
+    if (PtInRect(&r, point)) return static_cast<int>(i);
   }
   return -1;
 }

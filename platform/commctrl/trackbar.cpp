@@ -186,13 +186,12 @@ LRESULT KeyUp(HWND hwnd, const TrackbarState& s, WPARAM key) {
   return 0;
 }
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 void Press(HWND hwnd, TrackbarState& s, POINT point) {
   if (!IsWindowEnabled(hwnd)) return;
   SetFocus(hwnd);
   SetCapture(hwnd);
-  if (Inside(ThumbRect(hwnd, s), point)) {
+  if (RECT thumb = ThumbRect(hwnd, s); PtInRect(&thumb, point)) {
     s.drag = Drag::Thumb;
     return;
   }

@@ -232,7 +232,7 @@ RECT ArrowRect(HWND hwnd, Arrow arrow) {
 Arrow ArrowAt(HWND hwnd, POINT point) {
   for (Arrow arrow : {Arrow::Up, Arrow::Down}) {
     RECT r = ArrowRect(hwnd, arrow);
-    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return arrow;
+    if (PtInRect(&r, point)) return arrow;
   }
   return Arrow::None;
 }

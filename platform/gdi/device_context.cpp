@@ -9,13 +9,7 @@
 
 namespace ce::gdi {
 
-bool IntersectRects(RECT* out, const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (IsEmptyRect(r)) r = RECT{0, 0, 0, 0};
-  *out = r;
-  return !IsEmptyRect(r);
-}
+bool IntersectRects(RECT* out, const RECT& a, const RECT& b) { return IntersectRect(out, &a, &b); }
 
 DeviceContext::~DeviceContext() {
   if (state_.bitmap) --state_.bitmap->selections;

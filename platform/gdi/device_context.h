@@ -79,6 +79,6 @@ HDC AddDC(std::shared_ptr<DeviceContext> dc);
 std::shared_ptr<DeviceContext> NewDC(DcKind kind);
 
 bool IntersectRects(RECT* out, const RECT& a, const RECT& b);
-inline bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline bool IsEmptyRect(const RECT& r) { return IsRectEmpty(&r); }
 
 }  // namespace ce::gdi

@@ -40,25 +40,23 @@ bool TakeScreenChanged();
 
 namespace ce::user::rects {
 
-inline bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+// The rectangle helpers of the API, as values.
+inline bool Empty(const RECT& r) { return IsRectEmpty(&r); }
 inline RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  return Empty(r) ? RECT{0, 0, 0, 0} : r;
+  RECT r;
+  IntersectRect(&r, &a, &b);
+  return r;
 }
 // The bounds of both; an empty rectangle adds nothing.
 inline RECT Bounds(const RECT& a, const RECT& b) {
-  if (Empty(a)) return Empty(b) ? RECT{0, 0, 0, 0} : b;
-  if (Empty(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-inline RECT Offset(RECT r, LONG dx, LONG dy) {
-  r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
+  RECT r;
+  UnionRect(&r, &a, &b);
   return r;
 }
-inline bool Contains(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+inline RECT Offset(RECT r, LONG dx, LONG dy) {
+  OffsetRect(&r, dx, dy);
+  return r;
 }
+inline bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p); }
 
 }  // namespace ce::user::rects
