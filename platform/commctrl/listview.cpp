@@ -62,9 +62,9 @@ LRESULT NotifyItem(HWND hwnd, UINT code, int item, UINT changed, UINT new_state,
 
 // --- Geometry (report view: a header row, then one row per item) ---------------------------
 
-int RowHeight(const ListViewState& s) { return std::max(TextHeight(s.font) + 2, 16); }
+int RowHeight(const ListViewState& s) { return std::max(LineHeight(s.font) + 2, 16); }
 int HeaderHeight(HWND hwnd, const ListViewState& s) {
-  return (StyleOf(hwnd) & LVS_NOCOLUMNHEADER) ? 0 : TextHeight(s.font) + 6;
+  return (StyleOf(hwnd) & LVS_NOCOLUMNHEADER) ? 0 : LineHeight(s.font) + 6;
 }
 bool HasCheckBoxes(const ListViewState& s) { return (s.ex_style & LVS_EX_CHECKBOXES) != 0; }
 
@@ -142,7 +142,7 @@ bool ChangeState(HWND hwnd, int index, UINT state, UINT mask) {
   if (!ValidIndex(*s, index)) return false;
   s->items[index].state = new_state;
   NotifyItem(hwnd, LVN_ITEMCHANGED, index, LVIF_STATE, new_state, old_state, param);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return true;
 }
 
@@ -172,7 +172,7 @@ LRESULT SetItem(HWND hwnd, ListViewState& s, const LVITEMW* change) {
     std::u16string* text = SubitemText(s.items[index], change->iSubItem);
     if (!text) return FALSE;
     *text = ReadText(change->pszText, kMaxText);
-    Invalidate(hwnd);
+    RequestRepaint(hwnd);
     return TRUE;
   }
   ListItem current = s.items[index];
@@ -201,7 +201,7 @@ LRESULT SetItem(HWND hwnd, ListViewState& s, const LVITEMW* change) {
     NotifyItem(hwnd, LVN_ITEMCHANGED, index, changed & ~LVIF_STATE, item.state, item.state, item.param);
   }
   if (changed & LVIF_STATE) return ChangeState(hwnd, index, change->state, change->stateMask);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -232,7 +232,7 @@ LRESULT InsertItem(HWND hwnd, ListViewState& s, const LVITEMW* request) {
   s.items.insert(s.items.begin() + index, std::move(item));
   NotifyItem(hwnd, LVN_INSERTITEM, index, 0, 0, 0, 0);
   if (focus_and_selection) ChangeState(hwnd, index, focus_and_selection, focus_and_selection);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return index;
 }
 
@@ -272,7 +272,7 @@ LRESULT DeleteItem(HWND hwnd, ListViewState& s, int index) {
   if (!ValidIndex(s, index)) return FALSE;
   s.items.erase(s.items.begin() + index);
   s.top = std::clamp(s.top, 0, std::max(0, static_cast<int>(s.items.size()) - 1));
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -284,7 +284,7 @@ LRESULT DeleteAllItems(HWND hwnd, ListViewState& s) {
     for (int i = 0; i < static_cast<int>(s.items.size()); ++i) NotifyItem(hwnd, LVN_DELETEITEM, i, 0, 0, 0, s.items[i].param);
   s.items.clear();
   s.top = 0;
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -324,14 +324,14 @@ LRESULT InsertColumn(HWND hwnd, ListViewState& s, int index, const LVCOLUMNW* re
   ApplyColumn(column, *request);
   index = std::min(index, static_cast<int>(s.columns.size()));
   s.columns.insert(s.columns.begin() + index, std::move(column));
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return index;
 }
 
 LRESULT SetColumn(HWND hwnd, ListViewState& s, int index, const LVCOLUMNW* request) {
   if (!request || index < 0 || static_cast<size_t>(index) >= s.columns.size()) return FALSE;
   ApplyColumn(s.columns[index], *request);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -349,7 +349,7 @@ LRESULT GetColumn(const ListViewState& s, int index, LVCOLUMNW* request) {
 LRESULT DeleteColumn(HWND hwnd, ListViewState& s, int index) {
   if (index < 0 || static_cast<size_t>(index) >= s.columns.size()) return FALSE;
   s.columns.erase(s.columns.begin() + index);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -379,7 +379,7 @@ LRESULT SetColumnWidth(HWND hwnd, ListViewState& s, int index, int width) {
     }
   }
   s.columns[index].cx = std::max(width, 0);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -391,7 +391,7 @@ LRESULT SetExtendedStyle(HWND hwnd, ListViewState& s, DWORD mask, DWORD style) {
   if (HasCheckBoxes(s) && !(old & LVS_EX_CHECKBOXES))
     for (ListItem& item : s.items)
       if (StateImage(item.state) == 0) item.state |= INDEXTOSTATEIMAGEMASK(1);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return old;
 }
 
@@ -481,7 +481,7 @@ LRESULT EnsureVisible(HWND hwnd, ListViewState& s, int index) {
   int rows = RowsPerPage(hwnd, s);
   if (index < s.top) s.top = index;
   if (index >= s.top + rows) s.top = index - rows + 1;
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -566,7 +566,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       return s->background == CLR_NONE ? SystemColor(COLOR_WINDOW) : s->background;
     case LVM_SETBKCOLOR:
       s->background = static_cast<COLORREF>(lparam);
-      Invalidate(hwnd);
+      RequestRepaint(hwnd);
       return TRUE;
     case LVM_GETIMAGELIST:
       return wparam <= LVSIL_STATE ? reinterpret_cast<LRESULT>(s->images[wparam]) : 0;
@@ -621,7 +621,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       return RowsPerPage(hwnd, *s);
     case LVM_REDRAWITEMS:
     case LVM_UPDATE:
-      Invalidate(hwnd);
+      RequestRepaint(hwnd);
       return TRUE;
     case LVM_INSERTCOLUMNW:
       return InsertColumn(hwnd, *s, static_cast<int>(wparam), reinterpret_cast<const LVCOLUMNW*>(lparam));
@@ -643,7 +643,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       return s->ex_style;
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wparam);
-      if (lparam) Invalidate(hwnd);
+      if (lparam) RequestRepaint(hwnd);
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s->font);
@@ -660,13 +660,13 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     case WM_SETFOCUS: {
       NMHDR header{};
       Notify(hwnd, &header, NM_SETFOCUS);
-      Invalidate(hwnd);
+      RequestRepaint(hwnd);
       return 0;
     }
     case WM_KILLFOCUS: {
       NMHDR header{};
       Notify(hwnd, &header, NM_KILLFOCUS);
-      Invalidate(hwnd);
+      RequestRepaint(hwnd);
       return 0;
     }
     case WM_DESTROY:

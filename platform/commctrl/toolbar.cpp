@@ -69,7 +69,7 @@ HWND NotifyTarget(HWND hwnd, const ToolbarState& s) {
 void Layout(HWND hwnd, ToolbarState& s) {
   RECT client{};
   GetClientRect(hwnd, &client);
-  int height = s.button.cy > 0 ? s.button.cy : std::max<int>(s.bitmap.cy + 2 * kPadding, TextHeight(s.font) + 2 * kPadding);
+  int height = s.button.cy > 0 ? s.button.cy : std::max<int>(s.bitmap.cy + 2 * kPadding, LineHeight(s.font) + 2 * kPadding);
   height = std::min<int>(height, std::max<int>(client.bottom, 1));
   int top = std::max<int>(0, (client.bottom - height) / 2);
   int x = 0;
@@ -121,7 +121,7 @@ LRESULT InsertButtons(HWND hwnd, ToolbarState& s, size_t at, size_t count, const
   at = std::min(at, s.buttons.size());
   s.buttons.insert(s.buttons.begin() + static_cast<ptrdiff_t>(at), records.begin(), records.end());
   Layout(hwnd, s);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -130,7 +130,7 @@ LRESULT DeleteButton(HWND hwnd, ToolbarState& s, int index) {
   s.buttons.erase(s.buttons.begin() + index);
   if (s.pressed == index) s.pressed = -1;
   Layout(hwnd, s);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -154,7 +154,7 @@ LRESULT ChangeState(HWND hwnd, ToolbarState& s, int command, BYTE mask, BYTE bit
   BYTE old = s.buttons[index].state;
   s.buttons[index].state = static_cast<BYTE>((old & ~mask) | (bits & mask));
   if ((old ^ s.buttons[index].state) & TBSTATE_HIDDEN) Layout(hwnd, s);
-  if (old != s.buttons[index].state) Invalidate(hwnd);
+  if (old != s.buttons[index].state) RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -197,7 +197,7 @@ LRESULT LoadImages(HWND hwnd, ToolbarState& s, UINT_PTR id, HINSTANCE instance) 
   HIMAGELIST list = EnsureImageList(s);
   if (!list || !AddStandardImages(list)) return 0;
   Layout(hwnd, s);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return ImageList_GetImageCount(list);
 }
 
@@ -221,7 +221,7 @@ LRESULT SetImageList(HWND hwnd, ToolbarState& s, HIMAGELIST list) {
   int cx, cy;
   if (list && ImageList_GetIconSize(list, &cx, &cy)) s.bitmap = SIZE{cx, cy};
   Layout(hwnd, s);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return dropped ? 0 : reinterpret_cast<LRESULT>(old);
 }
 
@@ -302,7 +302,7 @@ LRESULT SetButtonInfo(HWND hwnd, ToolbarState& s, int command, const TBBUTTONINF
   if (info->dwMask & TBIF_LPARAM) button.data = info->lParam;
   if (info->dwMask & TBIF_TEXT) button.own_text = std::make_shared<const std::u16string>(ReadText(info->pszText, kMaxStringLength));
   Layout(hwnd, s);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return TRUE;
 }
 
@@ -340,7 +340,7 @@ void Press(HWND hwnd, ToolbarState& s, POINT point) {
   s.pressed = index;
   s.buttons[index].state |= TBSTATE_PRESSED;
   SetCapture(hwnd);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
 }
 
 void Track(HWND hwnd, ToolbarState& s, POINT point) {
@@ -350,7 +350,7 @@ void Track(HWND hwnd, ToolbarState& s, POINT point) {
   bool shown = (state & TBSTATE_PRESSED) != 0;
   if (over == shown) return;
   state = static_cast<BYTE>(over ? (state | TBSTATE_PRESSED) : (state & ~TBSTATE_PRESSED));
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
 }
 
 void Release(HWND hwnd, ToolbarState& s, POINT point, bool cancelled) {
@@ -359,7 +359,7 @@ void Release(HWND hwnd, ToolbarState& s, POINT point, bool cancelled) {
   if (GetCapture() == hwnd) ReleaseCapture();
   if (!ValidIndex(s, index)) return;
   s.buttons[index].state &= ~TBSTATE_PRESSED;
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   if (cancelled || ButtonAt(s, point) != index || !Pressable(s.buttons[index])) return;
   int command = s.buttons[index].command;
   if (s.buttons[index].style & TBSTYLE_CHECK) {
@@ -379,12 +379,12 @@ LRESULT AutoSize(HWND hwnd, ToolbarState& s) {
   if (parent && !(style & (CCS_NORESIZE | CCS_NOPARENTALIGN))) {
     RECT area{};
     GetClientRect(parent, &area);
-    int height = s.button.cy > 0 ? s.button.cy : std::max<int>(s.bitmap.cy + 2 * kPadding, TextHeight(s.font) + 2 * kPadding);
+    int height = s.button.cy > 0 ? s.button.cy : std::max<int>(s.bitmap.cy + 2 * kPadding, LineHeight(s.font) + 2 * kPadding);
     int top = (style & CCS_BOTTOM) == CCS_BOTTOM ? area.bottom - height : 0;
     SetWindowPos(hwnd, nullptr, 0, top, area.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   Layout(hwnd, s);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   return 0;
 }
 

@@ -132,14 +132,14 @@ void MoveBy(HWND hwnd, TrackbarState& s, LONG delta, WORD code) {
   LONG target = std::clamp(s.pos + delta, s.min, s.max);
   if ((delta < 0 && s.pos == s.min) || (delta > 0 && s.pos == s.max)) return;
   s.pos = target;
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   NotifyScroll(hwnd, s, code, false);
 }
 
 void MoveTo(HWND hwnd, TrackbarState& s, LONG target, WORD code) {
   if (s.pos == target) return;
   s.pos = target;
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   NotifyScroll(hwnd, s, code, false);
 }
 
@@ -209,7 +209,7 @@ void Track(HWND hwnd, TrackbarState& s, POINT point) {
   LONG target = PositionAt(Measure(hwnd, s), s, Vertical(hwnd) ? point.y : point.x);
   if (target == s.pos) return;
   s.pos = target;
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   NotifyScroll(hwnd, s, TB_THUMBTRACK, true);
 }
 
@@ -218,7 +218,7 @@ void Release(HWND hwnd, TrackbarState& s) {
   Drag was = s.drag;
   s.drag = Drag::None;
   if (GetCapture() == hwnd) ReleaseCapture();
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   if (was == Drag::Thumb) NotifyScroll(hwnd, s, TB_THUMBPOSITION, true);
   NotifyScroll(hwnd, s, TB_ENDTRACK, false);
 }
@@ -280,7 +280,7 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       return s->pos;
     case TBM_SETPOS:
       s->pos = std::clamp(static_cast<LONG>(lparam), s->min, s->max);
-      if (wparam) Invalidate(hwnd);
+      if (wparam) RequestRepaint(hwnd);
       return 0;
     case TBM_GETRANGEMIN:
       return s->min;
@@ -290,7 +290,7 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       s->min = static_cast<short>(LOWORD(lparam));
       s->max = static_cast<short>(HIWORD(lparam));
       RangeChanged(hwnd, *s);
-      if (wparam) Invalidate(hwnd);
+      if (wparam) RequestRepaint(hwnd);
       return 0;
     case TBM_SETRANGEMIN:
       s->min = static_cast<LONG>(lparam);
@@ -303,11 +303,11 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     case TBM_GETTIC:
       return GetTic(*s, wparam);
     case TBM_SETTIC:
-      Invalidate(hwnd);
+      RequestRepaint(hwnd);
       return SetTic(*s, static_cast<LONG>(lparam));
     case TBM_CLEARTICS:
       s->tics.clear();
-      if (wparam) Invalidate(hwnd);
+      if (wparam) RequestRepaint(hwnd);
       return 0;
     case TBM_GETNUMTICS:
       return TicCount(hwnd, *s);

@@ -306,7 +306,7 @@ void Press(HWND hwnd, UpDownState& s, POINT point) {
   s.repeats = 0;
   SetCapture(hwnd);
   SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   Step(hwnd, arrow);
 }
 
@@ -315,7 +315,7 @@ void Release(HWND hwnd, UpDownState& s) {
   s.pressed = Arrow::None;
   KillTimer(hwnd, kRepeatTimer);
   if (GetCapture() == hwnd) ReleaseCapture();
-  Invalidate(hwnd);
+  RequestRepaint(hwnd);
   NotifyScroll(hwnd, s, SB_ENDSCROLL);
 }
 

@@ -11,6 +11,14 @@ void NotifyParent(HWND control, WORD code) {
   SendMessageW(parent, WM_COMMAND, MAKELONG(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
 }
 
+LRESULT SendNotify(HWND from, HWND to, NMHDR* header, UINT code) {
+  header->hwndFrom = from;
+  header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(from));
+  header->code = code;
+  if (!to) return 0;
+  return SendMessageW(to, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
 bool IsClass(HWND hwnd, std::u16string_view name) {
   auto window = FindWindowObject(hwnd);
   return window && FoldCase(window->cls->name) == FoldCase(name);
@@ -75,18 +83,21 @@ void FillWhite(HDC dc, const RECT& rect) { FillRect(dc, &rect, static_cast<HBRUS
 
 void FillBlack(HDC dc, const RECT& rect) { FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }
 
-void FrameBlack(HDC dc, const RECT& rect) {
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  RECT side{rect.left, rect.top, rect.right, rect.top + 1};
-  FillRect(dc, &side, black);
-  side = {rect.left, rect.bottom - 1, rect.right, rect.bottom};
-  FillRect(dc, &side, black);
-  side = {rect.left, rect.top, rect.left + 1, rect.bottom};
-  FillRect(dc, &side, black);
-  side = {rect.right - 1, rect.top, rect.right, rect.bottom};
-  FillRect(dc, &side, black);
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
 }
+
+void FrameSolid(HDC dc, const RECT& rect, COLORREF color) {
+  if (IsRectEmpty(&rect)) return;
+  FillSolid(dc, RECT{rect.left, rect.top, rect.right, rect.top + 1}, color);
+  FillSolid(dc, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom}, color);
+  FillSolid(dc, RECT{rect.left, rect.top, rect.left + 1, rect.bottom}, color);
+  FillSolid(dc, RECT{rect.right - 1, rect.top, rect.right, rect.bottom}, color);
+}
+
+void FrameBlack(HDC dc, const RECT& rect) { FrameSolid(dc, rect, RGB(0, 0, 0)); }
 
 void InvertArea(HDC dc, const RECT& rect) {
   PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, DSTINVERT);
@@ -105,10 +116,14 @@ void DrawDottedFocus(HDC dc, const RECT& rect) {
 }
 
 void DrawLabel(HDC dc, HFONT font, std::u16string_view text, RECT rect, UINT format, Ink ink) {
+  COLORREF color = ink == Ink::White ? RGB(255, 255, 255) : ink == Ink::Gray ? RGB(128, 128, 128) : RGB(0, 0, 0);
+  DrawPlainText(dc, font, text, rect, format, color);
+}
+
+void DrawPlainText(HDC dc, HFONT font, std::u16string_view text, RECT rect, UINT format, COLORREF color) {
   if (text.empty()) return;
   HGDIOBJ old = SelectObject(dc, ControlFont(font));
   int old_mode = SetBkMode(dc, TRANSPARENT);
-  COLORREF color = ink == Ink::White ? RGB(255, 255, 255) : ink == Ink::Gray ? RGB(128, 128, 128) : RGB(0, 0, 0);
   COLORREF old_color = SetTextColor(dc, color);
   DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rect, format);
   SetTextColor(dc, old_color);

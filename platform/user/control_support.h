@@ -1,6 +1,6 @@
-// What the standard controls share: their state records, notifications to the parent, the
-// control font and text measuring, and the flat handheld look (white ground, black 1-pixel
-// frames, inverted when pressed).
+// What the standard and the common controls share: their state records, notifications to
+// the parent, the control font and text measuring, and the flat handheld look (white ground,
+// black 1-pixel frames, inverted when pressed).
 #pragma once
 
 #include <memory>
@@ -18,9 +18,20 @@ T& ControlState(Window& window) {
   if (!window.control) window.control = std::make_shared<T>();
   return *static_cast<T*>(window.control.get());
 }
+// The same by handle, null without a window. The pointer keeps the record alive while a
+// notification runs code that may destroy the window.
+template <class T>
+std::shared_ptr<T> StateOf(HWND hwnd) {
+  auto window = FindWindowObject(hwnd);
+  if (!window) return nullptr;
+  if (!window->control) window->control = std::make_shared<T>();
+  return std::shared_ptr<T>(window->control, static_cast<T*>(window->control.get()));
+}
 
 // WM_COMMAND with the control's identifier and the code, sent to the parent.
 void NotifyParent(HWND control, WORD code);
+// Fills the header and sends WM_NOTIFY to `to`; the answer of the receiver, 0 without one.
+LRESULT SendNotify(HWND from, HWND to, NMHDR* header, UINT code);
 
 // Whether a class name is the control's own (window class names compare without case).
 bool IsClass(HWND hwnd, std::u16string_view name);
@@ -39,6 +50,8 @@ POINT PointOf(LPARAM lparam);
 bool Contains(const RECT& rect, POINT point);
 
 // Drawing in the flat look, inside a paint or window DC.
+void FillSolid(HDC dc, const RECT& rect, COLORREF color);
+void FrameSolid(HDC dc, const RECT& rect, COLORREF color);
 void FillWhite(HDC dc, const RECT& rect);
 void FillBlack(HDC dc, const RECT& rect);
 void FrameBlack(HDC dc, const RECT& rect);
@@ -47,6 +60,8 @@ void DrawDottedFocus(HDC dc, const RECT& rect);
 // Text in the control font with DrawTextW flags; black on white or white on black.
 enum class Ink { Black, White, Gray };
 void DrawLabel(HDC dc, HFONT font, std::u16string_view text, RECT rect, UINT format, Ink ink);
+// The same in any colour.
+void DrawPlainText(HDC dc, HFONT font, std::u16string_view text, RECT rect, UINT format, COLORREF color);
 
 
 }  // namespace ce::user
@@ -57,8 +72,8 @@ namespace ce::user {
 // carries).
 template <class Painter>
 void PaintMessage(HWND hwnd, UINT message, WPARAM wparam, Painter&& painter) {
-  if (message == WM_PRINTCLIENT && wparam) {
-    painter(reinterpret_cast<HDC>(wparam));
+  if (message == WM_PRINTCLIENT) {
+    if (wparam) painter(reinterpret_cast<HDC>(wparam));
     return;
   }
   // BeginPaint validates the update area; without it WM_PAINT would come back for ever.
