@@ -1,11 +1,11 @@
 #include "kernel/format_message.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "kernel/message_table.h"
 #include "kernel/system_strings.h"
+#include "kernel/text_format.h"
 
 namespace ce {
 namespace {
@@ -225,18 +225,17 @@ std::u16string RenderInsert(const InsertConversion& insert_format, const Argumen
     default:
       break;
   }
-  std::string printf_format = "%" + insert_format.flags;
-  if (insert_format.width >= 0) printf_format += std::to_string(insert_format.width);
-  if (insert_format.precision >= 0) printf_format += "." + std::to_string(insert_format.precision);
-  char buffer[2 * kMaxFieldWidth + 64];
+  // Numbers go through the printf engine, always with a 64-bit argument.
+  std::u16string printf_format = u"%" + ToUtf16(insert_format.flags);
+  if (insert_format.width >= 0) printf_format += ToUtf16(std::to_string(insert_format.width));
+  if (insert_format.precision >= 0) printf_format += u"." + ToUtf16(std::to_string(insert_format.precision));
   switch (insert_format.conversion) {
     case 'd':
     case 'i': {
       long long value = insert_format.length == InsertConversion::Length::LongLong ? static_cast<long long>(argument.integer)
                         : insert_format.length == InsertConversion::Length::Short  ? static_cast<int16_t>(argument.integer)
                                                                     : static_cast<int32_t>(argument.integer);
-      snprintf(buffer, sizeof buffer, (printf_format + "lld").c_str(), value);
-      break;
+      return FormatWide((printf_format + u"lld").c_str(), value);
     }
     case 'u':
     case 'x':
@@ -245,18 +244,14 @@ std::u16string RenderInsert(const InsertConversion& insert_format, const Argumen
       unsigned long long value = insert_format.length == InsertConversion::Length::LongLong ? argument.integer
                                  : insert_format.length == InsertConversion::Length::Short  ? static_cast<uint16_t>(argument.integer)
                                                                              : static_cast<uint32_t>(argument.integer);
-      snprintf(buffer, sizeof buffer, (printf_format + "ll" + insert_format.conversion).c_str(), value);
-      break;
+      return FormatWide((printf_format + u"ll" + char16_t(insert_format.conversion)).c_str(), value);
     }
     case 'p':
-      snprintf(buffer, sizeof buffer, "%016llX",
-               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(argument.pointer)));
-      return Pad(ToUtf16(buffer), insert_format);
+      return Pad(FormatWide(u"%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(argument.pointer))),
+                 insert_format);
     default:  // floating point
-      snprintf(buffer, sizeof buffer, (printf_format + insert_format.conversion).c_str(), argument.real);
-      break;
+      return FormatWide((printf_format + char16_t(insert_format.conversion)).c_str(), argument.real);
   }
-  return ToUtf16(buffer);
 }
 
 // Wraps each line at blanks so that none is longer than `width` where a blank allows.
