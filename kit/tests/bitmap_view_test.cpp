@@ -12,10 +12,13 @@
 #include "ce/modules.h"
 #include "gdi/png_files.h"
 #include "kit/bitmap_view.h"
+#include "testing/canvas.h"
 #include "user/tests/user_fixture.h"
 
 namespace kit {
 namespace {
+
+using ce::testing::PixelOf;
 
 using ce::user::testing::kLparam;
 using ce::user::testing::kOptional;
@@ -290,15 +293,6 @@ HBITMAP PaintInto(HWND view, COLORREF background) {
   return target;
 }
 
-COLORREF PixelAt(HBITMAP bitmap, int x, int y) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return colour;
-}
-
 std::vector<uint8_t> PixelsOf(HBITMAP bitmap) {
   DIBSECTION section{};
   std::vector<uint8_t> pixels;
@@ -337,19 +331,19 @@ TEST_F(BitmapViewTest, SmallerBitmapIsCentredWithTheOddDotRightAndBelow) {
   HWND view = MakeView(40, 30);
   SetImage(view, Keep(PatternBitmap(15, 12)));  // margins 25 (12 + 13) and 18 (9 + 9)
   HBITMAP picture = Keep(PaintInto(view, RGB(0, 0xFF, 0)));
-  EXPECT_EQ(PixelAt(picture, 11, 9), RGB(0, 0xFF, 0)) << "left margin of 12";
-  EXPECT_EQ(PixelAt(picture, 12, 9), PatternColour(0, 0));
-  EXPECT_EQ(PixelAt(picture, 26, 20), PatternColour(14, 11));
-  EXPECT_EQ(PixelAt(picture, 27, 20), RGB(0, 0xFF, 0)) << "right margin of 13";
-  EXPECT_EQ(PixelAt(picture, 12, 21), RGB(0, 0xFF, 0)) << "bottom margin of 9";
+  EXPECT_EQ(PixelOf(picture, 11, 9), RGB(0, 0xFF, 0)) << "left margin of 12";
+  EXPECT_EQ(PixelOf(picture, 12, 9), PatternColour(0, 0));
+  EXPECT_EQ(PixelOf(picture, 26, 20), PatternColour(14, 11));
+  EXPECT_EQ(PixelOf(picture, 27, 20), RGB(0, 0xFF, 0)) << "right margin of 13";
+  EXPECT_EQ(PixelOf(picture, 12, 21), RGB(0, 0xFF, 0)) << "bottom margin of 9";
 
   HWND odd_both = MakeView(40, 31);
   SetImage(odd_both, Keep(PatternBitmap(15, 12)));  // vertical margin 19: 9 above, 10 below
   HBITMAP odd_picture = Keep(PaintInto(odd_both, RGB(0, 0xFF, 0)));
-  EXPECT_EQ(PixelAt(odd_picture, 12, 8), RGB(0, 0xFF, 0));
-  EXPECT_EQ(PixelAt(odd_picture, 12, 9), PatternColour(0, 0));
-  EXPECT_EQ(PixelAt(odd_picture, 12, 20), PatternColour(0, 11));
-  EXPECT_EQ(PixelAt(odd_picture, 12, 21), RGB(0, 0xFF, 0));
+  EXPECT_EQ(PixelOf(odd_picture, 12, 8), RGB(0, 0xFF, 0));
+  EXPECT_EQ(PixelOf(odd_picture, 12, 9), PatternColour(0, 0));
+  EXPECT_EQ(PixelOf(odd_picture, 12, 20), PatternColour(0, 11));
+  EXPECT_EQ(PixelOf(odd_picture, 12, 21), RGB(0, 0xFF, 0));
   ExpectGolden(picture, "centred_odd_margins");
 }
 
@@ -363,7 +357,7 @@ TEST_F(BitmapViewTest, ScrolledBitmapShowsFromThePositions) {
   RECT client{};
   GetClientRect(view, &client);
   if (client.right <= 31) {
-    EXPECT_EQ(PixelAt(picture, 0, 0), PatternColour(x, y));
+    EXPECT_EQ(PixelOf(picture, 0, 0), PatternColour(x, y));
   }
   ExpectGolden(picture, "scrolled");
 }
@@ -371,14 +365,14 @@ TEST_F(BitmapViewTest, ScrolledBitmapShowsFromThePositions) {
 TEST_F(BitmapViewTest, NoBitmapShowsAnInvertedCross) {
   HWND view = MakeView(40, 30);
   HBITMAP picture = Keep(PaintInto(view, RGB(0xFF, 0xFF, 0xFF)));
-  EXPECT_EQ(PixelAt(picture, 0, 0), RGB(0, 0, 0)) << "R2_NOT turns white black";
-  EXPECT_EQ(PixelAt(picture, 4, 3), RGB(0, 0, 0));
-  EXPECT_EQ(PixelAt(picture, 20, 15), RGB(0xFF, 0xFF, 0xFF)) << "where the lines cross, inverted twice";
-  EXPECT_EQ(PixelAt(picture, 20, 5), RGB(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(PixelOf(picture, 0, 0), RGB(0, 0, 0)) << "R2_NOT turns white black";
+  EXPECT_EQ(PixelOf(picture, 4, 3), RGB(0, 0, 0));
+  EXPECT_EQ(PixelOf(picture, 20, 15), RGB(0xFF, 0xFF, 0xFF)) << "where the lines cross, inverted twice";
+  EXPECT_EQ(PixelOf(picture, 20, 5), RGB(0xFF, 0xFF, 0xFF));
   ExpectGolden(picture, "cross");
 
   HBITMAP on_colour = Keep(PaintInto(view, RGB(0x10, 0x20, 0x30)));
-  EXPECT_EQ(PixelAt(on_colour, 0, 0), RGB(0xEF, 0xDF, 0xCF)) << "inverted, not drawn black";
+  EXPECT_EQ(PixelOf(on_colour, 0, 0), RGB(0xEF, 0xDF, 0xCF)) << "inverted, not drawn black";
 }
 
 TEST_F(BitmapViewTest, EmptyPaintRecordUsesTheClipBoxOfTheGivenContext) {
@@ -386,8 +380,8 @@ TEST_F(BitmapViewTest, EmptyPaintRecordUsesTheClipBoxOfTheGivenContext) {
   SetImage(view, Keep(PatternBitmap(15, 12)));
   HBITMAP picture = Keep(PaintInto(view, RGB(0, 0xFF, 0)));
   // The memory DC's clip box is the whole bitmap: the bitmap is painted, no cross.
-  EXPECT_EQ(PixelAt(picture, 12, 9), PatternColour(0, 0));
-  EXPECT_EQ(PixelAt(picture, 0, 0), RGB(0, 0xFF, 0));
+  EXPECT_EQ(PixelOf(picture, 12, 9), PatternColour(0, 0));
+  EXPECT_EQ(PixelOf(picture, 0, 0), RGB(0, 0xFF, 0));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace kit {
 namespace {
 
 using testing::LiveGraphics;
-using testing::PixelAt;
+using testing::PixelOf;
 using testing::Record;
 
 constexpr int kBlock = 8;
@@ -79,7 +79,7 @@ class CaptureWindowBandTest : public ce::user::testing::UserTest {
     ASSERT_EQ(record.bmHeight, height);
     for (int j = 0; j < height; ++j) {
       for (int i = 0; i < width; ++i) {
-        ASSERT_EQ(PixelAt(band, i, j), ViewColour(x + i, top + j)) << "band pixel " << i << "," << j;
+        ASSERT_EQ(PixelOf(band, i, j), ViewColour(x + i, top + j)) << "band pixel " << i << "," << j;
       }
     }
   }

@@ -14,7 +14,7 @@ using testing::LiveGraphics;
 using testing::MakeDib;
 using testing::MakeGrayDib;
 using testing::MemoryRows;
-using testing::PixelAt;
+using testing::PixelOf;
 using testing::Record;
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -104,7 +104,7 @@ TEST_F(ConvertBitmapTest, ResizesToExactSizesWithZeroMeaningTheSources) {
       const int sx = c.made_width / 7, sy = c.made_height / 5;
       for (int y = 0; y < c.made_height; ++y) {
         for (int x = 0; x < c.made_width; ++x) {
-          ASSERT_EQ(PixelAt(copy, x, y), PatternColour(x / sx, y / sy)) << x << "," << y;
+          ASSERT_EQ(PixelOf(copy, x, y), PatternColour(x / sx, y / sy)) << x << "," << y;
         }
       }
     }
@@ -125,7 +125,7 @@ TEST_F(ConvertBitmapTest, OneBitSourceResizedKeepsOneBitAndItsPixels) {
     EXPECT_EQ(Record(copy).bmBitsPixel, 1);
     for (int y = 0; y < 10; ++y) {
       for (int x = 0; x < 14; ++x) {
-        ASSERT_EQ(PixelAt(copy, x, y), (x / 2 + y / 2) % 2 ? kBlack : kWhite) << x << "," << y;
+        ASSERT_EQ(PixelOf(copy, x, y), (x / 2 + y / 2) % 2 ? kBlack : kWhite) << x << "," << y;
       }
     }
     DeleteObject(copy);
@@ -177,7 +177,7 @@ TEST_F(ConvertBitmapTest, BlackAndWhiteRowsOfGrayFixtures) {
       ASSERT_NE(packed, gray);
       EXPECT_EQ(Record(packed).bmBitsPixel, 1);
       EXPECT_EQ(PackedPicture(packed), c.packed);
-      EXPECT_EQ(PixelAt(packed, 0, 0) == kWhite || PixelAt(packed, 0, 0) == kBlack, true);
+      EXPECT_EQ(PixelOf(packed, 0, 0) == kWhite || PixelOf(packed, 0, 0) == kBlack, true);
       DeleteObject(packed);
     }
     EXPECT_EQ(MemoryRows(gray), source_rows) << "the source is never changed";
@@ -237,9 +237,9 @@ TEST_F(ConvertBitmapTest, AppletBuildDiffersWhereItsOwnBuildDoes) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(Record(copy).bmBitsPixel, 24);
   // Bottom-up: the second row in memory is the picture's top row.
-  EXPECT_EQ(PixelAt(copy, 0, 0), kWhite);
-  EXPECT_EQ(PixelAt(copy, 4, 0), RGB(64, 64, 64));
-  EXPECT_EQ(PixelAt(copy, 7, 3), kWhite);
+  EXPECT_EQ(PixelOf(copy, 0, 0), kWhite);
+  EXPECT_EQ(PixelOf(copy, 4, 0), RGB(64, 64, 64));
+  EXPECT_EQ(PixelOf(copy, 7, 3), kWhite);
   DeleteObject(copy);
 
   // A 1-bit source goes straight into a 1-bit gray ramp: black 0, white 1.
@@ -251,7 +251,7 @@ TEST_F(ConvertBitmapTest, AppletBuildDiffersWhereItsOwnBuildDoes) {
   EXPECT_EQ(table[0].rgbRed, 0);
   EXPECT_EQ(table[1].rgbRed, 255);
   for (int y = 0; y < 10; ++y) {
-    for (int x = 0; x < 14; ++x) ASSERT_EQ(PixelAt(packed, x, y), (x / 2 + y / 2) % 2 ? kBlack : kWhite);
+    for (int x = 0; x < 14; ++x) ASSERT_EQ(PixelOf(packed, x, y), (x / 2 + y / 2) % 2 ? kBlack : kWhite);
   }
   DeleteObject(packed);
   DeleteObject(gray);

@@ -121,15 +121,6 @@ Bytes NoisyPng(const std::filesystem::path& scratch, int side) {
   return bytes;
 }
 
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return colour;
-}
-
 bool SameOnScreen(COLORREF a, COLORREF b) {
   return (GetRValue(a) >> 3) == (GetRValue(b) >> 3) && (GetGValue(a) >> 2) == (GetGValue(b) >> 2) &&
          (GetBValue(a) >> 3) == (GetBValue(b) >> 3);

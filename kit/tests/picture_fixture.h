@@ -15,6 +15,7 @@
 #include "framework/wait_cursor.h"
 #include "kernel/builtin_modules.h"
 #include "kit/picture.h"
+#include "testing/canvas.h"
 #include "testing/test_device.h"
 
 namespace kit::testing {
@@ -54,7 +55,7 @@ Bytes SmallXbm();
 Bytes NoisyPng(const std::filesystem::path& scratch, int side);
 COLORREF NoiseAt(int x, int y);
 
-COLORREF PixelOf(HBITMAP bitmap, int x, int y);
+using ce::testing::PixelOf;
 // Whether two colours are the same once stored at the screen's 5-6-5 depth.
 bool SameOnScreen(COLORREF a, COLORREF b);
 int DepthOf(HBITMAP bitmap);

@@ -10,8 +10,11 @@
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "kernel/handle_table.h"
+#include "testing/canvas.h"
 
 namespace kit::testing {
+
+using ce::testing::PixelOf;
 
 // Bitmaps and DCs alive in the process.
 struct LiveGraphics {
@@ -77,16 +80,6 @@ inline std::vector<std::vector<BYTE>> MemoryRows(HBITMAP bitmap) {
     rows.emplace_back(row, row + record.bmWidthBytes);
   }
   return rows;
-}
-
-// The colour at (x, y) counted from the top of the picture.
-inline COLORREF PixelAt(HBITMAP bitmap, int x, int y) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ previous = SelectObject(dc, bitmap);
-  COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, previous);
-  DeleteDC(dc);
-  return colour;
 }
 
 // The colour table a bitmap was made with.

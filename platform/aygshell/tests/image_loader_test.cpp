@@ -9,10 +9,13 @@
 #include "gdi/png_files.h"
 #include "kernel/builtin_modules.h"
 #include "kernel/utf.h"
+#include "testing/canvas.h"
 #include "testing/test_device.h"
 
 namespace ce::aygshell {
 namespace {
+
+using ce::testing::PixelOf;
 
 using ImageLoaderTest = ce::testing::DeviceTest;
 
@@ -41,15 +44,6 @@ std::vector<BYTE> SmallBmp() {
 void WriteHost(const fs::path& file, const std::vector<BYTE>& bytes) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
-}
-
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return colour;
 }
 
 TEST_F(ImageLoaderTest, BmpFileIsRead) {

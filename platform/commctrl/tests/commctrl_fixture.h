@@ -9,6 +9,7 @@
 
 #include "ce/commctrl.h"
 #include "ce/gdi.h"
+#include "testing/canvas.h"
 #include "user/tests/user_fixture.h"
 
 namespace ce::commctrl::testing {
@@ -23,45 +24,7 @@ using ce::user::testing::kWparam;
 using ce::user::testing::MessageLog;
 using ce::user::testing::MessageRow;
 
-// A 32-bit bitmap in a memory DC that a control draws into, and counts of its pixels.
-class Canvas {
- public:
-  Canvas(int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  HDC dc() const { return dc_; }
-  // How many pixels inside `r` have a colour that `test` accepts.
-  template <class Test>
-  int Count(const RECT& r, Test test) const {
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x)
-        if (test(GetPixel(dc_, x, y))) ++count;
-    return count;
-  }
-
- private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-};
+using ce::testing::Canvas;
 
 // One notification as the parent saw it.
 struct Notice {

@@ -6,45 +6,6 @@
 namespace ce::commctrl::testing {
 namespace {
 
-// A white 16 x 16 picture to draw icons on.
-class Canvas {
- public:
-  Canvas() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 16;
-    info.bmiHeader.biHeight = -16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    RECT all{0, 0, 16, 16};
-    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc_, &all, white);
-    DeleteObject(white);
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-  int Count(COLORREF colour) const {
-    int count = 0;
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) count += At(x, y) == colour;
-    return count;
-  }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-};
-
 class ImageListTest : public CommonControlsTest {
  protected:
   void SetUp() override {
@@ -79,7 +40,7 @@ TEST_F(ImageListTest, StandardImagesBecomeIconsThatDraw) {
     SCOPED_TRACE(c.index);
     HICON icon = ImageList_GetIcon(list_, c.index, ILD_TRANSPARENT);
     ASSERT_NE(icon, nullptr);
-    Canvas canvas;
+    Canvas canvas(16, 16);
     ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL));
     EXPECT_GE(canvas.Count(c.colour), c.at_least);
     EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255)) << "transparent corner";
@@ -87,7 +48,7 @@ TEST_F(ImageListTest, StandardImagesBecomeIconsThatDraw) {
   }
   // The print image has paper (white), a body (grey) and a green lamp.
   HICON print = ImageList_GetIcon(list_, STD_PRINT, ILD_TRANSPARENT);
-  Canvas canvas;
+  Canvas canvas(16, 16);
   DrawIconEx(canvas.dc(), 0, 0, print, 16, 16, 0, nullptr, DI_NORMAL);
   EXPECT_EQ(canvas.At(11, 8), RGB(0, 160, 0));
   EXPECT_EQ(canvas.At(4, 1), RGB(0, 0, 0));
@@ -95,7 +56,7 @@ TEST_F(ImageListTest, StandardImagesBecomeIconsThatDraw) {
 }
 
 TEST_F(ImageListTest, DrawPutsTheImageAtItsPlace) {
-  Canvas canvas;
+  Canvas canvas(16, 16);
   ASSERT_TRUE(ImageList_Draw(list_, STD_HELP, canvas.dc(), 0, 0, ILD_TRANSPARENT));
   EXPECT_EQ(canvas.At(7, 7), RGB(255, 255, 255)) << "the question mark";
   EXPECT_EQ(canvas.At(2, 7), RGB(0, 0, 200));

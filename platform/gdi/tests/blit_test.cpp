@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ce/gdi.h"
-#include "gdi_test_util.h"
+#include "testing/canvas.h"
 
 namespace ce::testing {
 namespace {

@@ -10,9 +10,9 @@
 #include "ce/modules.h"
 #include "ce/resources.h"
 #include "gdi/png_files.h"
-#include "gdi_test_util.h"
 #include "kernel/builtin_modules.h"
 #include "kernel/resource_registry.h"
+#include "testing/canvas.h"
 
 namespace ce::testing {
 namespace {

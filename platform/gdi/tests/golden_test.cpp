@@ -19,7 +19,7 @@
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "gdi/png_files.h"
-#include "gdi_test_util.h"
+#include "testing/canvas.h"
 #include "testing/golden.h"
 
 namespace ce::testing {

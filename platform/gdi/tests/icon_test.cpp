@@ -8,7 +8,7 @@
 #include "ce/gdi_icons.h"
 #include "ce/gdi_platform.h"
 #include "gdi/png_files.h"
-#include "gdi_test_util.h"
+#include "testing/canvas.h"
 
 namespace ce::testing {
 namespace {

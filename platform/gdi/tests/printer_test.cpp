@@ -6,7 +6,7 @@
 
 #include "ce/gdi.h"
 #include "driver/recording_driver.h"
-#include "gdi_test_util.h"
+#include "testing/canvas.h"
 
 namespace ce::testing {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
-#include "gdi_test_util.h"
+#include "testing/canvas.h"
 
 namespace ce::testing {
 namespace {

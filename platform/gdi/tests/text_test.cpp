@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ce/gdi.h"
-#include "gdi_test_util.h"
+#include "testing/canvas.h"
 
 namespace ce::testing {
 namespace {

@@ -102,13 +102,4 @@ int BitmapDepth(HBITMAP bitmap) {
   return info.bmBitsPixel;
 }
 
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return colour;
-}
-
 }  // namespace ce::imgdecmp::testing

@@ -8,6 +8,7 @@
 #include "ce/gdi.h"
 #include "ce/imgdecmp.h"
 #include "picture_writer.h"
+#include "testing/canvas.h"
 
 namespace ce::imgdecmp::testing {
 
@@ -44,6 +45,6 @@ Decompressed Decompress(const std::string& text, const DecompressOptions& option
 
 SIZE BitmapSize(HBITMAP bitmap);
 int BitmapDepth(HBITMAP bitmap);
-COLORREF PixelOf(HBITMAP bitmap, int x, int y);
+using ce::testing::PixelOf;
 
 }  // namespace ce::imgdecmp::testing

@@ -3,10 +3,13 @@
 #include "ce/gdi.h"
 #include "ce/modules.h"
 #include "kernel/resource_registry.h"
+#include "testing/canvas.h"
 #include "user/tests/user_fixture.h"
 
 namespace ce::user::testing {
 namespace {
+
+using ce::testing::PixelOf;
 
 // A packed bitmap of 2 x 1 pixels at 24 bits: red, then green.
 std::vector<BYTE> RedGreenBitmap() {
@@ -22,15 +25,6 @@ std::vector<BYTE> RedGreenBitmap() {
   const BYTE pixels[] = {0, 0, 255, 0, 255, 0, 0, 0};  // blue, green, red per pixel; row padded
   for (BYTE b : pixels) bytes.push_back(b);
   return bytes;
-}
-
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return colour;
 }
 
 class LoadBitmapTest : public UserTest {

@@ -1,8 +1,8 @@
-// Helpers the GDI tests share: DIB sections of any format and memory DCs that clean up.
+// Pictures that tests draw on and read back: DIB sections of any format, memory DCs that
+// clean up, a white canvas, and the colour of one pixel of a bitmap.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -79,6 +79,40 @@ inline void Fill(HDC dc, RECT r, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);
   FillRect(dc, &r, brush);
   DeleteObject(brush);
+}
+
+// A 32-bit top-down picture in a memory DC, white unless told otherwise, to draw on.
+class Canvas {
+ public:
+  Canvas(int width, int height, COLORREF ground = RGB(255, 255, 255))
+      : width_(width), height_(height), dib_(width, -height, 32), dc_(dib_.bitmap) {
+    Fill(dc_, RECT{0, 0, width, height}, ground);
+  }
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return dib_.bitmap; }
+  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  // How many pixels inside `r` have a colour that `test` accepts.
+  template <class Test>
+  int Count(const RECT& r, Test test) const {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) count += test(At(x, y)) ? 1 : 0;
+    return count;
+  }
+  int Count(COLORREF colour) const {
+    return Count(RECT{0, 0, width_, height_}, [colour](COLORREF c) { return c == colour; });
+  }
+
+ private:
+  int width_, height_;
+  Dib dib_;
+  MemoryDC dc_;
+};
+
+// The colour at (x, y) of a bitmap that no DC holds, counted from the top of the picture.
+inline COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+  MemoryDC dc(bitmap);
+  return GetPixel(dc, x, y);
 }
 
 }  // namespace ce::testing
