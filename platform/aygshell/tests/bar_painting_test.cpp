@@ -2,53 +2,32 @@
 
 #include "aygshell/bar_painting.h"
 #include "aygshell/tests/shell_fixture.h"
+#include "ce/commctrl.h"
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
-#include "ce/commctrl.h"
 #include "gdi/png_files.h"
+#include "testing/canvas.h"
+#include "testing/golden.h"
+#include "testing/test_device.h"
 
 namespace ce::aygshell::testing {
 namespace {
 
-// Draws a bar into a bitmap of its own and keeps the picture beside the test binary, so that
-// the look can be checked by eye.
-class BarPicture {
+// A bar drawn on a canvas of its own, compared with its golden picture.
+class BarPicture : public ce::testing::Canvas {
  public:
-  BarPicture() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 240;
-    info.bmiHeader.biHeight = -26;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~BarPicture() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  HDC dc() const { return dc_; }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  BarPicture() : Canvas(240, 26) {}
   bool Has(RECT r, COLORREF colour) const {
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x)
-        if (At(x, y) == colour) return true;
-    return false;
+    return Count(r, [colour](COLORREF c) { return c == colour; }) > 0;
   }
-  void Keep(const std::string& name) const {
-    std::filesystem::path folder = std::filesystem::current_path() / "aygshell_pictures";
-    std::filesystem::create_directories(folder);
-    (void)SaveBitmapPng(bitmap_, folder / (name + ".png"));
+  void ExpectLooksAsBefore(const std::string& name) const {
+    fs::path scratch = ce::testing::MakeScratchFolder("bar_painting");
+    fs::path written = scratch / (name + ".png");
+    ASSERT_TRUE(SaveBitmapPng(bitmap(), written).ok());
+    ce::testing::ExpectMatchesGolden(written, CE_AYGSHELL_GOLDEN_DIR, name);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
   }
-
- private:
-  HBITMAP bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
 };
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -65,7 +44,7 @@ TEST_F(BarPaintingTest, TaskbarShowsTitleStartIconAndDone) {
   TaskbarLook look = CurrentTaskbarLook();
   EXPECT_EQ(look.title, u"Vostrel ver 1.2");
   PaintTaskbar(normal.dc(), look);
-  normal.Keep("taskbar_normal");
+  normal.ExpectLooksAsBefore("bar_taskbar_normal");
   EXPECT_TRUE(normal.Has(StartIconRect(), RGB(232, 56, 32))) << "the Start icon";
   EXPECT_TRUE(normal.Has(DoneButtonRect(), kWhite)) << "the Done button";
   EXPECT_TRUE(normal.Has(RECT{28, 0, 200, 26}, kWhite)) << "the title";
@@ -80,7 +59,7 @@ TEST_F(BarPaintingTest, TaskbarShowsTitleStartIconAndDone) {
   look = CurrentTaskbarLook();
   EXPECT_FALSE(look.enabled);
   PaintTaskbar(busy.dc(), look);
-  busy.Keep("taskbar_busy");
+  busy.ExpectLooksAsBefore("bar_taskbar_busy");
   EXPECT_FALSE(busy.Has(StartIconRect(), RGB(232, 56, 32)));
   EXPECT_FALSE(busy.Has(DoneButtonRect(), kWhite));
   EXPECT_FALSE(busy.Has(RECT{28, 0, 240, 26}, kWhite)) << "a disabled title is grey";
@@ -92,7 +71,7 @@ TEST_F(BarPaintingTest, TaskbarShowsTitleStartIconAndDone) {
   SHSetNavBarText(dialog, u"Vostrel ver 1.2");
   BarPicture restored;
   PaintTaskbar(restored.dc(), CurrentTaskbarLook());
-  restored.Keep("taskbar_restored");
+  restored.ExpectLooksAsBefore("bar_taskbar_restored");
   for (int y = 0; y < 26; ++y)
     for (int x = 0; x < 240; ++x) ASSERT_EQ(restored.At(x, y), normal.At(x, y)) << x << "," << y;
 }
@@ -112,7 +91,7 @@ TEST_F(BarPaintingTest, MenuBarShowsButtonsAndTheInputPanelButton) {
 
   BarPicture picture;
   PaintMenuBar(picture.dc(), window, *bar);
-  picture.Keep("menubar");
+  picture.ExpectLooksAsBefore("bar_menubar");
   EXPECT_TRUE(picture.Has(RECT{0, 2, 60, 26}, RGB(0, 0, 0))) << "an enabled button's text";
   EXPECT_FALSE(picture.Has(RECT{70, 2, 150, 26}, RGB(0, 0, 0))) << "a disabled one is grey";
   EXPECT_TRUE(picture.Has(RECT{214, 0, 240, 26}, RGB(64, 64, 64))) << "the input panel's button";
