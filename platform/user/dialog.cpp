@@ -5,20 +5,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "ce/resources.h"
 #include "user/controls.h"
 #include "user/message_queue.h"
-
-// Resources come from the kernel's module support when it is there.
-extern "C" {
-HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
-HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
-DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
-LPVOID LockResource(HGLOBAL hResData);
-}
-#pragma weak FindResourceW
-#pragma weak LoadResource
-#pragma weak SizeofResource
-#pragma weak LockResource
 
 namespace ce::user {
 
@@ -297,8 +286,6 @@ int RunModalDialog(HWND dialog, HWND disabled_owner) {
 namespace {
 
 Result<DialogTemplate> TemplateOfResource(HINSTANCE instance, LPCWSTR name) {
-  if (!FindResourceW || !LoadResource || !SizeofResource || !LockResource)
-    return Error{ERROR_RESOURCE_TYPE_NOT_FOUND};
   HRSRC info = FindResourceW(instance, name, MAKEINTRESOURCEW(5));  // RT_DIALOG
   if (!info) return Error{GetLastError() ? GetLastError() : DWORD{ERROR_RESOURCE_NAME_NOT_FOUND}};
   HGLOBAL data = LoadResource(instance, info);
