@@ -95,7 +95,7 @@ function(ce_module_tests name)
   endif()
   add_executable(${name}_tests ${tests})
   ce_floor_own(${name}_tests)
-  target_link_libraries(${name}_tests PRIVATE ${ARGN} ce_testing GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name}_tests PRIVATE ${ARGN} ce_testing GTest::gmock)
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 ENVIRONMENT "CE_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};CE_DISPLAY=none")

@@ -1,5 +1,6 @@
 // A second process for tests that need one: the test binary started again, running one test
-// chosen by its name, with a role in its environment that the chosen test checks first:
+// chosen by its name, with a role in its environment that the chosen test checks first. Its
+// suite's name ends in "Child": the test binaries' main leaves such suites out of a normal run.
 //
 //   TEST(EventChild, SetsTheEvent) {
 //     if (ce::testing::ChildRole() != "event-setter") GTEST_SKIP() << "runs as a second process";

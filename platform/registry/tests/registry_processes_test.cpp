@@ -30,7 +30,7 @@ std::u16string ValueName(const std::string& tag, int index) {
 }
 
 // Runs only inside a child started by the test below.
-TEST(RegistryProcesses, ChildWritesItsValues) {
+TEST(RegistryProcessesChild, WritesItsValues) {
   const std::string tag = ::ce::testing::ChildRole();
   if (tag.empty()) GTEST_SKIP() << "runs as a second process of another test";
   const char* root = std::getenv(kRootVariable);
@@ -53,8 +53,8 @@ TEST(RegistryProcesses, ChildWritesItsValues) {
 TEST(RegistryProcesses, TwoProcessesWritingAtOnceLoseNoValue) {
   ::ce::testing::TestDevice device;
   const std::string root = std::string(kRootVariable) + "=" + device.Root().string();
-  ::ce::testing::ChildTest first("RegistryProcesses.ChildWritesItsValues", "first", {root});
-  ::ce::testing::ChildTest second("RegistryProcesses.ChildWritesItsValues", "second", {root});
+  ::ce::testing::ChildTest first("RegistryProcessesChild.WritesItsValues", "first", {root});
+  ::ce::testing::ChildTest second("RegistryProcessesChild.WritesItsValues", "second", {root});
   ASSERT_TRUE(first.Started() && second.Started());
   std::ofstream(device.Root() / kGoFile) << "go\n";
   EXPECT_TRUE(first.WaitForEnd());
