@@ -87,7 +87,8 @@ function(ce_module name)
   ce_module_tests(${name} ${name} ${M_TEST_DEPS})
 endfunction()
 
-# ce_module_tests(<name> <libs...>): tests/*.cpp of the current folder as <name>_tests.
+# ce_module_tests(<name> <libs...>): tests/*.cpp of the current folder as <name>_tests. Its
+# golden pictures are in tests/golden, which the tests know as CE_GOLDEN_DIR.
 function(ce_module_tests name)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT tests)
@@ -96,6 +97,7 @@ function(ce_module_tests name)
   add_executable(${name}_tests ${tests})
   ce_floor_own(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE ${ARGN} ce_testing GTest::gmock)
+  target_compile_definitions(${name}_tests PRIVATE CE_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/golden")
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 ENVIRONMENT "CE_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};CE_DISPLAY=none")

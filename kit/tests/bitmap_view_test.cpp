@@ -29,7 +29,7 @@ using ce::user::testing::MessageLog;
 using ce::user::testing::PumpWaiting;
 namespace fs = std::filesystem;
 
-const fs::path kGoldenDir = CE_KIT_GOLDEN_DIR;
+const fs::path kGoldenDir = CE_GOLDEN_DIR;
 
 // A 24-bit top-down bitmap whose every pixel tells where it is: red = column * 8,
 // green = row * 8, blue 0x80, so a wrong source position shows in the picture.

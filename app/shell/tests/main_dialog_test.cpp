@@ -15,7 +15,7 @@ namespace {
 
 using ce::automation::Script;
 
-const fs::path kGoldenDir = CE_SHELL_GOLDEN_DIR;
+const fs::path kGoldenDir = CE_GOLDEN_DIR;
 
 std::vector<uint8_t> PixelsOf(const fs::path& file) {
   std::vector<uint8_t> pixels;

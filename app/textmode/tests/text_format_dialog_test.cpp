@@ -19,7 +19,7 @@ namespace {
 using ce::automation::Script;
 using Bytes = std::vector<BYTE>;
 
-const std::filesystem::path kGoldenDir = CE_TEXTMODE_GOLDEN_DIR;
+const std::filesystem::path kGoldenDir = CE_GOLDEN_DIR;
 
 // Focuses a control of the open dialog and presses keys in it, as the user would.
 void PressKeys(Script& script, int control_id, std::initializer_list<UINT> keys) {

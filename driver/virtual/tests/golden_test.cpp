@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGoldenDir = ORB60_GOLDEN_DIR;
+const fs::path kGoldenDir = CE_GOLDEN_DIR;
 
 std::vector<uint8_t> ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

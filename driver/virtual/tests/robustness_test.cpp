@@ -45,7 +45,7 @@ TEST(Robustness, RandomStreamsInRandomPieces) {
 // Every golden stream cut at every length, the way a job ends when its DC is deleted early.
 TEST(Robustness, TruncatedStreams) {
   auto printer = VirtualPrinter::Detached();
-  for (const auto& entry : std::filesystem::directory_iterator(ORB60_GOLDEN_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(CE_GOLDEN_DIR)) {
     if (entry.path().extension() != ".bin") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<uint8_t> stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

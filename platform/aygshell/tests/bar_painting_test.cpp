@@ -24,7 +24,7 @@ class BarPicture : public ce::testing::Canvas {
     fs::path scratch = ce::testing::MakeScratchFolder("bar_painting");
     fs::path written = scratch / (name + ".png");
     ASSERT_TRUE(SaveBitmapPng(bitmap(), written).ok());
-    ce::testing::ExpectMatchesGolden(written, CE_AYGSHELL_GOLDEN_DIR, name);
+    ce::testing::ExpectMatchesGolden(written, CE_GOLDEN_DIR, name);
     std::error_code ec;
     fs::remove_all(scratch, ec);
   }

@@ -13,7 +13,7 @@
 namespace ce::aygshell::testing {
 namespace {
 
-const fs::path kGoldenDir = CE_AYGSHELL_GOLDEN_DIR;
+const fs::path kGoldenDir = CE_GOLDEN_DIR;
 
 void ExpectScreen(const fs::path& scratch, const std::string& name) {
   fs::path written = scratch / (name + ".png");

@@ -19,7 +19,7 @@ inline void ExpectScreen(const std::string& name) {
   fs::path scratch = ce::testing::MakeScratchFolder("commdlg_screen");
   fs::path written = scratch / (name + ".png");
   ASSERT_TRUE(SaveScreenshot(written).ok());
-  ce::testing::ExpectMatchesGolden(written, CE_COMMDLG_GOLDEN_DIR, name);
+  ce::testing::ExpectMatchesGolden(written, CE_GOLDEN_DIR, name);
   std::error_code ec;
   fs::remove_all(scratch, ec);
 }

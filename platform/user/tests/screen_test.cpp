@@ -16,7 +16,7 @@
 namespace ce::user::testing {
 namespace {
 
-const fs::path kGoldenDir = CE_USER_GOLDEN_DIR;
+const fs::path kGoldenDir = CE_GOLDEN_DIR;
 
 struct Pixels {
   int width = 0;
