@@ -4,14 +4,15 @@
 
 #include "ce/gdi.h"
 
-namespace ce::testing {
-namespace {
+// GoogleTest finds these beside RECT, in the global namespace.
+static bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
 
-bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
-
-void PrintTo(const RECT& r, std::ostream* out) {
+static void PrintTo(const RECT& r, std::ostream* out) {
   *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
+
+namespace ce::testing {
+namespace {
 
 constexpr RECT kZero{0, 0, 0, 0};
 
