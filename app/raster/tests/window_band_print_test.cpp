@@ -11,6 +11,7 @@
 #include "ce/gdi_platform.h"
 #include "ce/registry.h"
 #include "ce/user_display.h"
+#include "gdi/png_files.h"
 #include "kit/raster.h"
 
 namespace vostrel::testing {
