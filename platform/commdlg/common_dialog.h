@@ -3,6 +3,7 @@
 // caller's record as lParam) and then every message before the dialog's own handling.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ce/user.h"

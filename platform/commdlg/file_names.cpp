@@ -6,6 +6,7 @@
 #include "ce/commdlg.h"
 #include "commdlg/extended_error.h"
 #include "commdlg/file_dialog.h"
+#include "kernel/result.h"
 
 namespace ce::commdlg {
 namespace {
