@@ -1,5 +1,7 @@
 #include "app/shell/vostrel_app.h"
 
+#include <memory>
+
 #include "app/shell/main_dialog.h"
 #include "app/shell/program_state.h"
 #include "ce/aygshell.h"
