@@ -49,6 +49,7 @@ struct DialogTemplate {
   WORD point_size = 0;
   std::u16string font_face;
   std::vector<DialogItem> items;
+  bool caption_bar = false;  // the window's caption_bar (message boxes)
 };
 
 // Reads a template of at most `size` bytes; hostile input fails with ERROR_INVALID_DATA.

@@ -1,5 +1,6 @@
 #include "tools/orb60/commands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,9 +38,25 @@ std::unique_ptr<FileStateStore> DeviceStore() {
 
 std::optional<long> ParseNumber(const std::string& text, long low, long high) {
   char* end = nullptr;
+  errno = 0;
   long value = strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end || value < low || value > high) return std::nullopt;
+  if (text.empty() || *end || errno || value < low || value > high) return std::nullopt;
   return value;
+}
+
+// Volts with at most one decimal, as the printer reports them.
+std::optional<int> ParseDecivolts(const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  double volts = strtod(text.c_str(), &end);
+  if (text.empty() || *end || errno || !(volts >= 0 && volts <= 22.3)) return std::nullopt;
+  return int(volts * 10 + 0.5);
+}
+
+// An option whose value cannot be used: which option, which value and why, in one line.
+int BadValue(const char* command, const std::string& option, const std::string& value, const std::string& why) {
+  fprintf(stderr, "orb60 %s: %s '%s': %s\n", command, option.c_str(), value.c_str(), why.c_str());
+  return 2;
 }
 
 std::optional<Capability> CapabilityByName(const std::string& name) {
@@ -147,16 +164,15 @@ int Status(const Args& args) {
     const std::string& name = args[i];
     const std::string value = args[i + 1];
     if (name == "--battery") {
-      double volts = strtod(value.c_str(), nullptr);
-      if (volts < 0 || volts > 22.3) return Usage(kHelp, false);
-      int decivolts = int(volts * 10 + 0.5);
-      changes.push_back([=](PrinterState& s) { return s.battery_decivolts = decivolts, true; });
+      auto decivolts = ParseDecivolts(value);
+      if (!decivolts) return BadValue("status", name, value, "not a voltage from 0.0 to 22.3");
+      changes.push_back([=](PrinterState& s) { return s.battery_decivolts = *decivolts, true; });
     } else if (name == "--temperature") {
       auto t = ParseNumber(value, -32, 223);
-      if (!t) return Usage(kHelp, false);
+      if (!t) return BadValue("status", name, value, "not a whole number of degrees from -32 to 223");
       changes.push_back([=](PrinterState& s) { return s.temperature_celsius = int(*t), true; });
     } else if (name == "--paper") {
-      if (value != "present" && value != "out") return Usage(kHelp, false);
+      if (value != "present" && value != "out") return BadValue("status", name, value, "neither 'present' nor 'out'");
       PaperState paper = value == "out" ? PaperState::kOut : PaperState::kPresent;
       changes.push_back([=](PrinterState& s) { return s.paper = paper, true; });
     } else if (name == "--capabilities") {
@@ -165,29 +181,27 @@ int Status(const Args& args) {
         std::stringstream list(value);
         for (std::string item; std::getline(list, item, ',');) {
           auto capability = CapabilityByName(item);
-          if (!capability) {
-            fprintf(stderr, "orb60: unknown capability '%s'\n", item.c_str());
-            return 2;
-          }
+          if (!capability) return BadValue("status", name, value, "'" + item + "' is not a capability");
           bits |= uint16_t(1u << int(*capability));
         }
       }
       changes.push_back([=](PrinterState& s) { return s.capabilities = bits, true; });
     } else if (name == "--switches") {
-      if (value.size() != 7 || value.find_first_not_of("01") != std::string::npos) return Usage(kHelp, false);
+      if (value.size() != 7 || value.find_first_not_of("01") != std::string::npos)
+        return BadValue("status", name, value, "not seven digits 0 or 1");
       uint8_t bits = 0;
       for (int b = 0; b < 7; ++b) bits |= uint8_t((value[b] == '1') << b);
       changes.push_back([=](PrinterState& s) { return s.switches = bits, true; });
     } else if (name == "--identity") {
-      if (value.size() > 22) return Usage(kHelp, false);
+      if (value.size() > 22) return BadValue("status", name, value, "longer than 22 characters");
       changes.push_back([=](PrinterState& s) { return s.identity = value, true; });
     } else if (name == "--firmware") {
       auto n = ParseNumber(value, 0, 99999);
-      if (!n) return Usage(kHelp, false);
+      if (!n) return BadValue("status", name, value, "not a whole number from 0 to 99999");
       changes.push_back([=](PrinterState& s) { return s.firmware = int(*n), true; });
     } else if (name == "--code-table") {
       auto n = ParseNumber(value, 1, 65535);
-      if (!n) return Usage(kHelp, false);
+      if (!n) return BadValue("status", name, value, "not a code page number from 1 to 65535");
       changes.push_back([=](PrinterState& s) { return s.code_page = int(*n), true; });
     } else {
       return Usage(kHelp, false);
@@ -217,7 +231,8 @@ int SwipeCard(const Args& args) {
   Swipe swipe;
   for (size_t i = 0; i < args.size(); i += 2) {
     int track = args[i] == "--track1" ? 0 : args[i] == "--track2" ? 1 : args[i] == "--track3" ? 2 : -1;
-    if (track < 0 || args[i + 1].size() > 200) return Usage(kHelp, false);
+    if (track < 0) return Usage(kHelp, false);
+    if (args[i + 1].size() > 200) return BadValue("swipe", args[i], args[i + 1], "longer than 200 characters");
     swipe.tracks[track] = args[i + 1];
   }
   auto store = DeviceStore();
