@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ce/gdi.h"
+#include "ce/gdi_region.h"
 #include "kernel/result.h"
 
 namespace ce::gdi {

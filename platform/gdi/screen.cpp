@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "ce/gdi_platform.h"
+#include "ce/gdi_region.h"
 #include "gdi/device_context.h"
 
 namespace ce::gdi {

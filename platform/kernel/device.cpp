@@ -46,7 +46,15 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 
 std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
 
+// Why the last Open of this thread failed, in words for a person: what could not be done,
+// the folder, where the folder came from and the system's reason.
 thread_local std::string open_failure;
+thread_local std::string root_origin;  // where the root being opened came from
+
+Status OpenFailed(DWORD code, const std::string& what, const fs::path& folder, const std::string& reason) {
+  open_failure = "cannot " + what + " " + folder.string() + " (" + root_origin + "): " + reason;
+  return Error{code};
+}
 
 // A short stable name for the root, so that each device has its own runtime folder.
 std::string RootTag(const fs::path& root) {
@@ -125,7 +133,7 @@ Device& Device::Current() {
   // and ends with exit code 1. Nothing else of it runs (no destructors, no exit handlers):
   // this may happen deep inside any call.
   if (!opened.ok()) {
-    fprintf(stderr, "%s: %s\n", program_invocation_short_name, OpenFailure().c_str());
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, open_failure.c_str());
     fflush(nullptr);
     _exit(1);
   }
@@ -136,13 +144,6 @@ Device& Device::Current() {
 bool Device::IsOpen() {
   std::lock_guard lock(DeviceMutex());
   return CurrentDevice() != nullptr;
-}
-
-std::string Device::OpenFailure() { return open_failure; }
-
-Status Device::Fail(DWORD code, const std::string& what, const fs::path& folder, const std::string& reason) {
-  open_failure = "cannot " + what + " " + folder.string() + " (" + root_origin_ + "): " + reason;
-  return Error{code};
 }
 
 Status Device::Open(const DeviceOptions& options) {
@@ -159,7 +160,7 @@ Status Device::Open(const DeviceOptions& options) {
   // open a new device at once from both making it.
   int lock_fd = open((device->root_ / kMadeLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock_fd < 0) {
-    Status failed = device->Fail(ERROR_ACCESS_DENIED, "write in the device folder", device->root_, std::strerror(errno));
+    Status failed = OpenFailed(ERROR_ACCESS_DENIED, "write in the device folder", device->root_, std::strerror(errno));
     Close();
     return failed;
   }
@@ -171,7 +172,7 @@ Status Device::Open(const DeviceOptions& options) {
   close(lock_fd);
   if (!made.ok()) {
     if (open_failure.empty()) {
-      device->Fail(made.code(), "make the device in", device->root_, "its first start failed (error " + std::to_string(made.code()) + ")");
+      (void)OpenFailed(made.code(), "make the device in", device->root_, "its first start failed (error " + std::to_string(made.code()) + ")");
     }
     Close();
     return made;
@@ -188,26 +189,26 @@ void Device::Close() {
 
 Status Device::Start(const DeviceOptions& options) {
   fs::path root = options.root;
-  root_origin_ = "given by the program";
+  root_origin = "given by the program";
   if (root.empty()) {
     const char* env = std::getenv("CE_ROOT");
     root = env && *env ? fs::path(env) : DefaultDeviceRoot();
-    root_origin_ = env && *env ? "CE_ROOT" : "the default; CE_ROOT chooses another";
+    root_origin = env && *env ? "CE_ROOT" : "the default; CE_ROOT chooses another";
   }
   std::error_code ec;
   fs::create_directories(root, ec);
-  if (ec) return Fail(ERROR_PATH_NOT_FOUND, "make the device folder", root, ec.message());
-  if (!fs::is_directory(root, ec)) return Fail(ERROR_PATH_NOT_FOUND, "open the device folder", root, std::strerror(ENOTDIR));
+  if (ec) return OpenFailed(ERROR_PATH_NOT_FOUND, "make the device folder", root, ec.message());
+  if (!fs::is_directory(root, ec)) return OpenFailed(ERROR_PATH_NOT_FOUND, "open the device folder", root, std::strerror(ENOTDIR));
   root_ = fs::canonical(root, ec);
-  if (ec) return Fail(ERROR_PATH_NOT_FOUND, "open the device folder", root, ec.message());
+  if (ec) return OpenFailed(ERROR_PATH_NOT_FOUND, "open the device folder", root, ec.message());
   // A folder that can be read but not written would fail later, in the middle of some call.
   if (access(root_.c_str(), R_OK | W_OK | X_OK) != 0) {
-    return Fail(ERROR_ACCESS_DENIED, "write in the device folder", root, std::strerror(errno));
+    return OpenFailed(ERROR_ACCESS_DENIED, "write in the device folder", root, std::strerror(errno));
   }
 
   runtime_dir_ = RuntimeBase() / RootTag(root_);
   fs::create_directories(runtime_dir_, ec);
-  if (ec) return Fail(ERROR_ACCESS_DENIED, "make the runtime folder " + runtime_dir_.string() + " of the device folder", root_, ec.message());
+  if (ec) return OpenFailed(ERROR_ACCESS_DENIED, "make the runtime folder " + runtime_dir_.string() + " of the device folder", root_, ec.message());
   chmod(runtime_dir_.parent_path().c_str(), 0700);
 
   setenv("CE_ROOT", root_.c_str(), 1);
@@ -220,7 +221,7 @@ Status Device::RunFirstStart(const DeviceOptions& options) {
   std::error_code ec;
   for (const char* folder : {"Windows", "Windows/StartUp", "My Documents", "Temp"}) {
     fs::create_directories(root_ / folder, ec);
-    if (ec) return Fail(ERROR_ACCESS_DENIED, "make the folder " + std::string(folder) + " in the device folder", root_, ec.message());
+    if (ec) return OpenFailed(ERROR_ACCESS_DENIED, "make the folder " + std::string(folder) + " in the device folder", root_, ec.message());
   }
   if (!options.no_documents) {
     fs::path documents = options.documents.empty() ? UserDocumentsFolder() : options.documents;
@@ -230,7 +231,7 @@ Status Device::RunFirstStart(const DeviceOptions& options) {
   for (const FirstStartTask& task : Tasks()) {
     Status done = task.run(*this);
     if (!done.ok()) {
-      return Fail(done.code(), "make the device in", root_,
+      return OpenFailed(done.code(), "make the device in", root_,
                   "its first-start task '" + task.name + "' failed (error " + std::to_string(done.code()) + ")");
     }
   }

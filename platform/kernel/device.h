@@ -42,9 +42,6 @@ class Device {
   // Makes the device at options.root the device of this process (running its first start
   // when the root is new) and exports CE_ROOT so that programs it starts join it.
   static Status Open(const DeviceOptions& options);
-  // Why the last Open of this thread failed, in words for a person: what could not be done,
-  // the folder, where the folder came from and the system's reason.
-  static std::string OpenFailure();
   // Forgets the device of this process; the next Current() opens it again.
   static void Close();
 
@@ -67,8 +64,6 @@ class Device {
 
  private:
   Status Start(const DeviceOptions& options);
-  // Records the failure for OpenFailure and gives the status to return.
-  Status Fail(DWORD code, const std::string& what, const fs::path& folder, const std::string& reason);
   Status RunFirstStart(const DeviceOptions& options);
   void LoadLinks();
   Status SaveLinks() const;
@@ -78,7 +73,6 @@ class Device {
     bool read_only;
   };
   fs::path root_;
-  std::string root_origin_;  // where root_ came from, for messages
   fs::path runtime_dir_;
   std::vector<Link> links_;
   bool made_now_ = false;

@@ -182,7 +182,8 @@ Result<HWND> CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
   Window probe;
   probe.style = style;
   probe.ex_style = tmpl.ex_style;
-  probe.caption_bar = tmpl.caption_bar;
+  probe.dialog = std::make_unique<DialogState>();
+  probe.dialog->caption_bar = tmpl.caption_bar;
   RECT insets = NonClientInsets(probe);
   width += insets.left + insets.right;
   height += insets.top + insets.bottom;
@@ -207,8 +208,8 @@ Result<HWND> CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
                               owner, nullptr, instance, nullptr);
   if (!hwnd) return Error{GetLastError() ? GetLastError() : DWORD{ERROR_INVALID_PARAMETER}};
   auto window = FindWindowObject(hwnd);
-  window->caption_bar = tmpl.caption_bar;  // before anything asks for the client area
   DialogState& state = EnsureDialog(*window);
+  state.caption_bar = tmpl.caption_bar;  // before anything asks for the client area
   state.base_x = units.x;
   state.base_y = units.y;
 

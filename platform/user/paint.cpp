@@ -14,7 +14,9 @@
 
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
+#include "ce/gdi_region.h"
 #include "gdi/region.h"
+#include "user/dialog.h"
 #include "user/display.h"
 #include "user/message_queue.h"
 #include "user/scrollbar.h"
@@ -167,7 +169,7 @@ void DrawFrame(Window& window) {
   RECT r{0, 0, on_screen.right - on_screen.left, on_screen.bottom - on_screen.top};
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   HBRUSH gray = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-  if (window.caption_bar) {
+  if (HasCaptionBar(window)) {
     FillSides(dc, r, 1, black);
     DrawCaptionBar(window, dc, RECT{r.left, r.top, r.right, r.top + kCaptionBarHeight});
   }

@@ -55,9 +55,6 @@ class Window : public KernelObject {
   bool destroying = false;
   bool minimized = false;
   bool redraw = true;
-  // Captions of this device live in the taskbar; a message box shows its caption in a bar of
-  // its own, inside a black border.
-  bool caption_bar = false;
   // Painting (paint.cpp): the update rectangle (client coordinates), whether BeginPaint is
   // to erase the background, and the part of the frame still to draw (screen coordinates).
   RECT update{};
@@ -108,8 +105,6 @@ HWND TopLevelOf(HWND hwnd);
 RECT ClientRectOnScreen(const Window& window);
 RECT WindowRectOnScreen(const Window& window);
 RECT NonClientInsets(const Window& window);
-// The height of a caption_bar window's own caption, below its top border.
-constexpr int kCaptionBarHeight = 16;
 inline constexpr ATOM kComboBoxAtom = 0x0085;
 // The scroll bars a window shows in its frame (WS_VSCROLL, WS_HSCROLL). A combo box's
 // scroll style belongs to its drop-down list, not to its frame.

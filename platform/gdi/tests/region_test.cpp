@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ce/gdi.h"
+#include "ce/gdi_region.h"
 #include "gdi_test_util.h"
 
 namespace ce::testing {

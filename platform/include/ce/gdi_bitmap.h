@@ -37,19 +37,13 @@ HDC GetDC(HWND hWnd);
 HDC GetWindowDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 
-// Clipping: a DC draws only inside its clip region (a window DC also only where its window is
-// visible). Regions are areas of pixels made of rectangles.
+// Clipping: one rectangle per DC.
 int GetClipBox(HDC hdc, LPRECT lprect);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN CreateRectRgnIndirect(const RECT* lprect);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
-int CombineRgn(HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, int fnCombineMode);
-int GetRgnBox(HRGN hrgn, LPRECT lprc);
-int OffsetRgn(HRGN hrgn, int nXOffset, int nYOffset);
-BOOL PtInRegion(HRGN hrgn, int X, int Y);
-BOOL EqualRgn(HRGN hSrcRgn1, HRGN hSrcRgn2);
 
 // Copies.
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);

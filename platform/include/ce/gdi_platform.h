@@ -29,10 +29,9 @@ void SetBeepSink(std::function<void(UINT)> sink);
 // The screen's pixels (240 x 320, 16 bits) as a bitmap handle, for the window system.
 HBITMAP ScreenBitmap();
 // A DC drawing into the screen with its origin at `origin` (screen coordinates), limited to
-// `bounds` (screen coordinates), or to the rectangles of `visible` (screen coordinates, not
-// overlapping): the window system's window DCs. Released with ReleaseDC or DeleteDC.
+// `bounds` (screen coordinates): the window system's window DCs. Released with ReleaseDC or
+// DeleteDC.
 HDC CreateScreenDC(POINT origin, RECT bounds);
-HDC CreateScreenDC(POINT origin, const std::vector<RECT>& visible);
 // The window system answers GetDC/GetWindowDC for a window through this; without it, only
 // GetDC(NULL) works.
 enum class WindowDCArea { Client, Window };

@@ -270,11 +270,6 @@ static_assert(sizeof(TEXTMETRICW) == 60, "TEXTMETRICW is 60 bytes on the handhel
 #define NULLREGION 1
 #define SIMPLEREGION 2
 #define COMPLEXREGION 3
-#define RGN_AND 1
-#define RGN_OR 2
-#define RGN_XOR 3
-#define RGN_DIFF 4
-#define RGN_COPY 5
 
 // System colours; a brush or colour of index i may be named as i | SYS_COLOR_INDEX_FLAG.
 #define SYS_COLOR_INDEX_FLAG 0x40000000
