@@ -103,7 +103,7 @@ std::vector<RECT> VisibleRegion(const Window& window, WindowDCArea area, const R
   if (region.Empty()) return {};
   for (HWND child : window.children) {
     auto c = FindWindowObject(child);
-    if (c && (c->style & WS_VISIBLE)) region.Subtract(WindowRectOnScreen(*c));
+    if (c && (c->style & WS_VISIBLE)) region.Subtract(VisibleWindowRect(*c));  // a child ends at the client edge
   }
   for (const Window* level = &window; level && level->hwnd != State().desktop;) {
     auto parent = FindWindowObject(level->parent);
@@ -112,7 +112,7 @@ std::vector<RECT> VisibleRegion(const Window& window, WindowDCArea area, const R
       for (HWND sibling : parent->children) {
         if (sibling == level->hwnd) break;  // the rest lie below
         auto s = FindWindowObject(sibling);
-        if (s && (s->style & WS_VISIBLE) && !(s->ex_style & WS_EX_TRANSPARENT)) region.Subtract(WindowRectOnScreen(*s));
+        if (s && (s->style & WS_VISIBLE) && !(s->ex_style & WS_EX_TRANSPARENT)) region.Subtract(VisibleWindowRect(*s));
       }
     }
     level = parent.get();
