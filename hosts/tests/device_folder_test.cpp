@@ -38,7 +38,7 @@ fs::path BinDir() {
 
 // Runs a program of the build with CE_ROOT set, as an unprivileged user when this process
 // is root (permissions would not stop root), and takes what it writes to stderr.
-Ended Run(const std::vector<std::string>& command, const fs::path& root) {
+Ended RunProgram(const std::vector<std::string>& command, const fs::path& root) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {};
   pid_t pid = fork();
@@ -116,7 +116,7 @@ TEST_F(DeviceFolderTest, EveryProgramSaysWhichFolderAndWhyAndExitsWithOne) {
   for (const auto& folder : folders) {
     for (const auto& command : programs) {
       SCOPED_TRACE(command[0] + " on " + folder.root.string());
-      Ended ended = Run(command, folder.root);
+      Ended ended = RunProgram(command, folder.root);
       EXPECT_TRUE(ended.exited) << "signal " << ended.signal;
       EXPECT_EQ(ended.code, 1);
       std::string expected = command[0] + ": " + folder.what + " " + folder.root.string() + " (CE_ROOT): " + folder.reason + "\n";
@@ -144,7 +144,7 @@ TEST_F(DeviceFolderTest, Orb60NamesTheOptionTheValueAndWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command[1] + " " + c.command[2] + " " + c.command[3]);
-    Ended ended = Run(c.command, base_ / "device");
+    Ended ended = RunProgram(c.command, base_ / "device");
     EXPECT_EQ(ended.code, 2);
     EXPECT_EQ(ended.err, "orb60 " + c.command[1] + ": " + c.message + "\n");
   }
