@@ -167,6 +167,40 @@ TEST_F(RepaintScreenTest, ClosedDropDownListLeavesLabelsAndCheckBoxesWhole) {
   DestroyWindow(dialog);
 }
 
+// A focused drop-down list highlights its text; with no text it shows a dotted focus
+// rectangle, not a black bar.
+TEST_F(RepaintScreenTest, FocusedDropDownListHighlightsTextOrShowsADottedFrame) {
+  for (bool with_text : {false, true}) {
+    SCOPED_TRACE(with_text ? "with text" : "empty");
+    HWND dialog = MakeDialog(rc::DialogTemplate(u"Pickers", 160, 60)
+                                 .Style(WS_POPUP | WS_VISIBLE)
+                                 .ComboBox(30, {4, 4, 100, 60}, CBS_DROPDOWNLIST | WS_TABSTOP)
+                                 .Bytes());
+    HWND combo = GetDlgItem(dialog, 30);
+    if (with_text) {
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Sample"));
+      SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    }
+    SetFocus(combo);
+    PaintWaitingWindows();
+    RECT r;
+    GetWindowRect(combo, &r);
+    int y = (r.top + r.bottom) / 2;
+    int black = 0, dots = 0;
+    for (int x = r.left + 4; x < r.left + 40; ++x) {
+      black += ScreenPixel(x, r.top + 3) == kBlack;  // the field, above the text
+      dots += ScreenPixel(x, r.top + 2) == kBlack;  // the field's top edge
+    }
+    if (with_text) {
+      EXPECT_GT(black, 30) << "the field is highlighted";
+    } else {
+      EXPECT_EQ(black, 0) << "no bar across the field";
+      EXPECT_EQ(dots, 18) << "every other pixel of the focus rectangle";
+    }
+    DestroyWindow(dialog);
+  }
+}
+
 // Each kind of box the programs show, over a dialog, pictured once it is up.
 TEST_F(RepaintScreenTest, MessageBoxesHaveTheirBorderAndCaption) {
   HWND owner = MakeDialog(rc::DialogTemplate(u"Vostrel", 160, 170)
