@@ -91,6 +91,14 @@ void InvalidateFrom(HWND from, const RECT& area, bool erase, bool frame) {
   }
 }
 
+// A group box draws only its frame and label: the ground inside it is its parent's to
+// paint, so the parent does not clip it out; the same for transparent windows.
+bool PaintedThrough(const Window& child) {
+  if (child.ex_style & WS_EX_TRANSPARENT) return true;
+  return child.cls && child.cls->built_in && child.cls->name == u"BUTTON" &&
+         (child.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
 bool ClipsSiblings(const Window& window) {
   return IsTopLevel(window) || (window.style & WS_CLIPSIBLINGS);
 }
@@ -103,7 +111,7 @@ std::vector<RECT> VisibleRegion(const Window& window, WindowDCArea area, const R
   if (region.Empty()) return {};
   for (HWND child : window.children) {
     auto c = FindWindowObject(child);
-    if (c && (c->style & WS_VISIBLE)) region.Subtract(VisibleWindowRect(*c));  // a child ends at the client edge
+    if (c && (c->style & WS_VISIBLE) && !PaintedThrough(*c)) region.Subtract(VisibleWindowRect(*c));
   }
   for (const Window* level = &window; level && level->hwnd != State().desktop;) {
     auto parent = FindWindowObject(level->parent);
@@ -112,7 +120,7 @@ std::vector<RECT> VisibleRegion(const Window& window, WindowDCArea area, const R
       for (HWND sibling : parent->children) {
         if (sibling == level->hwnd) break;  // the rest lie below
         auto s = FindWindowObject(sibling);
-        if (s && (s->style & WS_VISIBLE) && !(s->ex_style & WS_EX_TRANSPARENT)) region.Subtract(VisibleWindowRect(*s));
+        if (s && (s->style & WS_VISIBLE) && !PaintedThrough(*s)) region.Subtract(VisibleWindowRect(*s));
       }
     }
     level = parent.get();
