@@ -11,6 +11,7 @@
 #include "ce/codepages.h"
 #include "ce/commctrl.h"
 #include "ce/system.h"
+#include "ce/text.h"
 #include "kit/busy.h"
 
 namespace vostrel {

@@ -18,18 +18,18 @@ constexpr DWORD kNumberUpDown = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY
 std::vector<BYTE> CardReaderDialogTemplate() {
   return ce::rc::DialogTemplate(u"Read card", 160, 165)
       .ExStyle(WS_EX_CAPTIONOKBTN)
-      .CheckBox(kTrack1Check, u"Read tracks 1", DialogRect{4, 4, 74, 10})
-      .CheckBox(kTrack2Check, u"Read tracks 2", DialogRect{4, 16, 74, 10})
-      .CheckBox(kTrack3Check, u"Read tracks 3", DialogRect{4, 28, 74, 10})
-      .CheckBox(kSeparateReadInfoCheck, u"Separate read info", DialogRect{82, 4, 76, 10})
-      .CheckBox(kLongDelayCheck, u"Long delay reading", DialogRect{82, 16, 76, 10})
-      .EditText(kCardDelayEdit, DialogRect{82, 28, 30, 12}, ES_NUMBER)
-      .Control({ce::rc::ControlClass::Named(UPDOWN_CLASSW), kCardDelayUpDown, u"", DialogRect{112, 28, 9, 12},
+      .CheckBox(kTrack1Check, u"Read tracks 1", DialogRect{4, 4, 72, 10})
+      .CheckBox(kTrack2Check, u"Read tracks 2", DialogRect{4, 16, 72, 10})
+      .CheckBox(kTrack3Check, u"Read tracks 3", DialogRect{4, 28, 72, 10})
+      .EditText(kCardDelayEdit, DialogRect{82, 4, 30, 12}, ES_NUMBER)
+      .Control({ce::rc::ControlClass::Named(UPDOWN_CLASSW), kCardDelayUpDown, u"", DialogRect{112, 4, 9, 12},
                 kNumberUpDown})
-      .Label(u"Secs", DialogRect{124, 30, 30, 8})
-      .PushButton(kReadCardButton, u"Read card", DialogRect{50, 44, 60, 14})
-      .Label(u"Card data:", DialogRect{4, 62, 152, 8})
-      .EditText(kCardDataEdit, DialogRect{4, 71, 152, 90}, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+      .Label(u"Secs", DialogRect{124, 6, 32, 8})
+      .CheckBox(kSeparateReadInfoCheck, u"Separate read info", DialogRect{4, 42, 90, 10})
+      .CheckBox(kLongDelayCheck, u"Long delay reading", DialogRect{4, 54, 90, 10})
+      .PushButton(kReadCardButton, u"Read card", DialogRect{98, 44, 58, 16})
+      .Label(u"Card data:", DialogRect{4, 70, 152, 8})
+      .EditText(kCardDataEdit, DialogRect{4, 79, 152, 82}, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
       .Bytes();
 }
 

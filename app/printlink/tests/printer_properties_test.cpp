@@ -28,6 +28,7 @@ class PrinterPropertiesTest : public PrintLinkTest {
  protected:
   void SetUp() override {
     PrintLinkTest::SetUp();
+    InitCommonControls();  // the list view
     app_.SetRegistryKey(u"Merilon");
   }
 
@@ -45,6 +46,11 @@ class PrinterPropertiesTest : public PrintLinkTest {
     look(script, nullptr);
     script.ChooseMenuCommand(IDOK);
     script.Start();
+    // The message boxes stay with the fixture, which records and closes them.
+    ce::user::SetMessageBoxObserver([this](const ce::user::MessageBoxRecord& record) {
+      boxes_.push_back(record);
+      PostMessageW(record.box, WM_COMMAND, IDOK, 0);
+    });
     ShowPrinterProperties(owner_, nullptr);
     EXPECT_TRUE(script.Finished()) << script.FailureText();
     script.Stop();

@@ -25,6 +25,10 @@ constexpr int kQuietZone = 40;
 
 class BarcodeDialogTest : public TextJobTest {
  protected:
+  void SetUp() override {
+    TextJobTest::SetUp();
+    InitCommonControls();  // the up-downs
+  }
   void Store(const char16_t* key, int value) { ASSERT_TRUE(app_.WriteProfileInt(u"Barcode", key, value)); }
 
   // Opens the dialog, runs `steps` in it, then cancels it unless the steps closed it.
@@ -110,15 +114,10 @@ TEST_F(BarcodeDialogTest, WidthAndHeightComeFromTheirUpDowns) {
   Store(u"Width", 4);
   Store(u"Height", 254);
   Bytes sent;
-  RunDialog([&](Script& script, BarcodeDialog& dialog) {
+  RunDialog([&](Script& script, BarcodeDialog&) {
     script.ExpectText(res::kBarcodeWidthEdit, u"4").ExpectText(res::kBarcodeHeightEdit, u"254");
-    script.Do("press the up-downs", [&] {
-      // Up at the top end stays there; height goes to 255.
-      SendMessageW(dialog.GetDlgItem(res::kBarcodeWidthUpDown), UDM_SETPOS32, 0,
-                   SendMessageW(dialog.GetDlgItem(res::kBarcodeWidthUpDown), UDM_GETPOS32, 0, 0) + 1);
-      SendMessageW(dialog.GetDlgItem(res::kBarcodeHeightUpDown), UDM_SETPOS32, 0, 255);
-      return ce::Ok();
-    });
+    // The arrow keys move the up-downs; at the top end they stay there.
+    script.Tap(res::kBarcodeWidthEdit).PressKey(VK_UP).Tap(res::kBarcodeHeightEdit).PressKey(VK_UP).PressKey(VK_UP);
     script.ExpectText(res::kBarcodeWidthEdit, u"4").ExpectText(res::kBarcodeHeightEdit, u"255");
     script.TypeText(u"01234567890", res::kBarcodeDataEdit).Tap(res::kPrintBarcodeButton);
   });

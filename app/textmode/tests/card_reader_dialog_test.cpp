@@ -40,6 +40,7 @@ class CardReaderDialogTest : public TextJobTest {
  protected:
   void SetUp() override {
     TextJobTest::SetUp();
+    InitCommonControls();  // the up-down
     // The fixture's answer in place of the page setup: each open of the printer is counted.
     SetPageSetupRunner([this](const PageSetupRequest& request) { return Answer(request); });
     ProgramCardReader() = CardReaderCapabilities{};
@@ -219,7 +220,7 @@ TEST_F(CardReaderDialogTest, ScreenShowsTheDialogAsAPersonSeesIt) {
   Swipe(kCard);
   RunDialog([&](Script& script, CardReaderDialog& dialog) {
     Read(script, dialog, kReadTrack1 | kReadTrack2, 10);
-    script.SaveScreenshot(shot);
+    script.ExpectText(res::kCardDataEdit, u" %B4111^DOE/J^? 4111=2512?").SaveScreenshot(shot);
   });
   ce::testing::ExpectMatchesGolden(shot, kGoldenDir, "card_reader_dialog");
   std::error_code ec;
