@@ -49,7 +49,7 @@ class BarcodeDialogTest : public TextJobTest {
   Bytes PrintThroughDialog(std::u16string data, const std::function<void(Script&)>& choose = nullptr) {
     RunDialog([&](Script& script, BarcodeDialog&) {
       if (choose) choose(script);
-      script.TypeText(data, res::kBarcodeDataEdit).Tap(res::kPrintBarcodeButton);
+      script.TypeText(data, res::kBarcodeDataEdit).Tap(res::kPrintBarcodeButton).WaitForWindow({kCaption});
     });
     return OnlyJobBytes();
   }
@@ -119,7 +119,7 @@ TEST_F(BarcodeDialogTest, WidthAndHeightComeFromTheirUpDowns) {
     // The arrow keys move the up-downs; at the top end they stay there.
     script.Tap(res::kBarcodeWidthEdit).PressKey(VK_UP).Tap(res::kBarcodeHeightEdit).PressKey(VK_UP).PressKey(VK_UP);
     script.ExpectText(res::kBarcodeWidthEdit, u"4").ExpectText(res::kBarcodeHeightEdit, u"255");
-    script.TypeText(u"01234567890", res::kBarcodeDataEdit).Tap(res::kPrintBarcodeButton);
+    script.TypeText(u"01234567890", res::kBarcodeDataEdit).Tap(res::kPrintBarcodeButton).WaitForWindow({kCaption});
   });
   sent = OnlyJobBytes();
   ASSERT_GE(sent.size(), 6u);
@@ -129,7 +129,7 @@ TEST_F(BarcodeDialogTest, WidthAndHeightComeFromTheirUpDowns) {
 
 TEST_F(BarcodeDialogTest, EmptyDataIsRefusedWithoutOpeningThePrinter) {
   RunDialog([&](Script& script, BarcodeDialog&) {
-    script.TypeText(u"", res::kBarcodeDataEdit).Tap(res::kPrintBarcodeButton);
+    script.TypeText(u"", res::kBarcodeDataEdit).Tap(res::kPrintBarcodeButton).WaitForWindow({kCaption});
   });
   EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Not a valid barcode data!"});
   EXPECT_TRUE(Jobs().empty());
@@ -141,7 +141,7 @@ TEST_F(BarcodeDialogTest, HoldsAtMost128Characters) {
     script.TypeText(full + u"8", res::kBarcodeDataEdit)
         .ExpectText(res::kBarcodeDataEdit, full)
         .PickItem(res::kBarcodeTypeList, u"CODE 128-C")
-        .Tap(res::kPrintBarcodeButton);
+        .Tap(res::kPrintBarcodeButton).WaitForWindow({kCaption});
   });
   Bytes sent = OnlyJobBytes();
   ASSERT_EQ(sent.size(), 16u + 2 + 128 + 4);
@@ -239,7 +239,7 @@ TEST_P(BarcodeScanTest, EverySymbologyScansBackToTheTypedData) {
     RunDialog([&](Script& script, BarcodeDialog&) {
       script.PickItem(res::kBarcodeTypeList, c.type)
           .TypeText(c.data, res::kBarcodeDataEdit)
-          .Tap(res::kPrintBarcodeButton);
+          .Tap(res::kPrintBarcodeButton).WaitForWindow({kCaption});
     });
     auto jobs = Jobs();
     ASSERT_EQ(jobs.size(), before + 1);
@@ -259,13 +259,13 @@ TEST_F(BarcodeDialogTest, DataTheSymbologyCannotHoldPrintNothing) {
   RunDialog([&](Script& script, BarcodeDialog&) {
     script.PickItem(res::kBarcodeTypeList, u"CODE 128-C")
         .TypeText(u"123", res::kBarcodeDataEdit)  // set C takes pairs of digits
-        .Tap(res::kPrintBarcodeButton)
+        .Tap(res::kPrintBarcodeButton).WaitForWindow({kCaption})
         .PickItem(res::kBarcodeTypeList, u"UPC-A")
         .TypeText(u"12ab", res::kBarcodeDataEdit)
-        .Tap(res::kPrintBarcodeButton)
+        .Tap(res::kPrintBarcodeButton).WaitForWindow({kCaption})
         .PickItem(res::kBarcodeTypeList, u"ITF")
         .TypeText(u"123456", res::kBarcodeDataEdit)
-        .Tap(res::kPrintBarcodeButton);
+        .Tap(res::kPrintBarcodeButton).WaitForWindow({kCaption});
   });
   auto jobs = Jobs();
   ASSERT_EQ(jobs.size(), 3u);

@@ -83,7 +83,7 @@ class CardReaderDialogTest : public TextJobTest {
         CheckDlgButton(dialog.Handle(), res::kTrack1Check + t, (tracks >> t) & 1 ? BST_CHECKED : BST_UNCHECKED);
       return ce::Ok();
     });
-    script.TypeText(ToText(delay), res::kCardDelayEdit).Tap(res::kReadCardButton);
+    script.TypeText(ToText(delay), res::kCardDelayEdit).Tap(res::kReadCardButton).WaitForWindow({kCaption});
   }
   static std::u16string ToText(int number) {
     std::string digits = std::to_string(number);
