@@ -73,8 +73,6 @@ bool PrinterPropertiesDialog::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* re
   return Dialog::OnNotify(wparam, lparam, result);
 }
 
-void PrinterPropertiesDialog::DoDataExchange(ce::fw::DataExchange& exchange) { Dialog::DoDataExchange(exchange); }
-
 BOOL PrinterPropertiesDialog::OnInitDialog() {
   filling_ = true;
   const BOOL focus_first = Dialog::OnInitDialog();

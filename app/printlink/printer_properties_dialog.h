@@ -32,7 +32,6 @@ class PrinterPropertiesDialog : public ce::fw::Dialog {
 
  protected:
   bool OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
-  void DoDataExchange(ce::fw::DataExchange& exchange) override;
   BOOL OnInitDialog() override;
 
  private:

@@ -12,9 +12,7 @@ constexpr BYTE kFirstSymbology = 65;  // "UPC-A"
 constexpr BYTE kCode128SetPrefix = 0x7B;  // "{"
 constexpr size_t kMaxLengthByte = 255;
 
-int Clamped(UINT value, int minimum, int maximum) {
-  return static_cast<int>(std::clamp<long long>(static_cast<int>(value), minimum, maximum));
-}
+int Clamped(UINT value, int minimum, int maximum) { return std::clamp(static_cast<int>(value), minimum, maximum); }
 
 }  // namespace
 
@@ -70,8 +68,8 @@ std::optional<std::vector<BYTE>> BuildBarcodeCommand(const BarcodeSettings& sett
 }
 
 std::optional<std::vector<BYTE>> BarcodeDataBytes(std::u16string_view data) {
-  std::vector<BYTE> bytes(kBarcodeDataBufferBytes);
   if (data.empty()) return std::vector<BYTE>{};
+  std::vector<BYTE> bytes(kBarcodeDataBufferBytes);
   int written = WideCharToMultiByte(CP_ACP, 0, data.data(), static_cast<int>(data.size()),
                                     reinterpret_cast<char*>(bytes.data()), static_cast<int>(bytes.size() - 1),
                                     nullptr, nullptr);

@@ -3,10 +3,10 @@
 // byte, all in one pass-through escape. The printer judges whether the data fit the symbology.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,8 +58,8 @@ BYTE SymbologyByte(int type);
 std::optional<std::vector<BYTE>> BuildBarcodeCommand(const BarcodeSettings& settings, std::span<const BYTE> data,
                                                      BYTE feed);
 
-// The data in the ANSI code page, cut to what the 256-byte buffer holds; none when they cannot
-// be converted.
+// The data in the ANSI code page, up to a zero among them; none when they cannot be converted
+// or take more than the 255 bytes the buffer holds before its zero.
 std::optional<std::vector<BYTE>> BarcodeDataBytes(std::u16string_view data);
 
 }  // namespace vostrel

@@ -149,6 +149,19 @@ TEST_F(BarcodeDialogTest, HoldsAtMost128Characters) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// The length byte counts the set prefix too: data that would overflow it are refused rather
+// than sent with a wrong length (the printer would print the rest as text).
+TEST(BarcodeCommand, DataMustFitTheLengthByte) {
+  BarcodeSettings settings;
+  settings.type = 10;  // CODE 128-B: two bytes of prefix
+  const Bytes fits(253, 'x');
+  auto command = BuildBarcodeCommand(settings, fits, 0);
+  ASSERT_TRUE(command);
+  EXPECT_EQ((*command)[15], 255);
+  EXPECT_EQ(command->size(), 16u + 255 + 4);
+  EXPECT_FALSE(BuildBarcodeCommand(settings, Bytes(254, 'x'), 0));
+}
+
 TEST_F(BarcodeDialogTest, ConfirmStoresTheSettingsAndCancelDoesNot) {
   RunDialog([&](Script& script, BarcodeDialog&) {
     script.PickItem(res::kBarcodeTypeList, u"EAN8 (JAN8)").TypeText(u"1234567", res::kBarcodeDataEdit);
