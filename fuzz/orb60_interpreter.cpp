@@ -1,4 +1,5 @@
 // Any byte stream, in any pieces, must leave the virtual printer's interpreter standing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -6,8 +7,9 @@
 #include "driver/virtual/virtual_printer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto printer = orb60::VirtualPrinter::Detached();
   if (size == 0) return 0;
+  // A printer of its own for each input, so that an input replays as it was found.
+  auto printer = orb60::VirtualPrinter::Detached();
   // The first byte picks the size of the pieces the host sends.
   size_t piece = 1 + data[0] % 64;
   std::span<const uint8_t> stream(data + 1, size - 1);
