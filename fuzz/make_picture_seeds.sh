@@ -46,14 +46,36 @@ ppmtobmp -bpp 8 "$work/colours.ppm" 2>/dev/null | tail -c +15 | seed dib-8 00 81
 pbmtoxbm "$work/bw.pbm" | seed xbm 3f 00
 pbmtoxbm -x10 "$work/bw.pbm" | seed xbm-x10 03 01
 
-# The handheld's 2-bit picture (a BMP of 2 bits, 4 greys), which netpbm does not write.
-python3 - <<'PY' | seed 2bp 3f 01
+# BMP forms netpbm does not write: the handheld's 2-bit picture (4 greys), RLE8, RLE4, and
+# 16 bits with 5-6-5 bit fields.
+bmp() {
+  python3 - "$@" <<'PY'
 import struct, sys
+kind = sys.argv[1]
 width, height = 8, 4
-rows = b"".join(bytes([0b00011011, 0b11100100, 0, 0]) for _ in range(height))
-palette = b"".join(bytes([v, v, v, 0]) for v in (0, 85, 170, 255))
-offset = 14 + 40 + len(palette)
-header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
-info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 2, 0, len(rows), 2835, 2835, 4, 4)
-sys.stdout.buffer.write(header + info + palette + rows)
+greys = b"".join(bytes([v, v, v, 0]) for v in (0, 85, 170, 255))
+if kind == "2bp":
+    bits, compression, colours, extra = 2, 0, greys, b""
+    pixels = b"".join(bytes([0b00011011, 0b11100100, 0, 0]) for _ in range(height))
+elif kind == "rle8":
+    bits, compression, colours, extra = 8, 1, greys, b""
+    # a run, literal pixels, a move (delta), the end of a line, the end of the picture
+    pixels = bytes([4, 1, 0, 4, 0, 1, 2, 3, 0, 0, 3, 2, 0, 2, 0, 1, 1, 0, 0, 0, 8, 3, 0, 1])
+elif kind == "rle4":
+    bits, compression, colours, extra = 4, 2, greys, b""
+    pixels = bytes([4, 0x12, 0, 4, 0x30, 0x21, 0, 0, 8, 0x33, 0, 2, 0, 1, 0, 1])
+else:  # 565
+    bits, compression, colours = 16, 3, b""
+    extra = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
+    pixels = b"".join(struct.pack("<8H", *[(x * 0x1111) & 0xFFFF for x in range(8)]) for _ in range(height))
+offset = 14 + 40 + len(extra) + len(colours)
+header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(pixels), 2835, 2835,
+                   len(colours) // 4, 0)
+sys.stdout.buffer.write(header + info + extra + colours + pixels)
 PY
+}
+bmp 2bp | seed 2bp 3f 01
+bmp rle8 | seed bmp-rle8 3f 03
+bmp rle4 | seed bmp-rle4 01 02
+bmp 565 | seed bmp-565 3f 04
