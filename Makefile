@@ -2,13 +2,13 @@
 # then configure and build.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-# The sanitizer build and the fuzz build (clang) each have a folder of their own.
 SANITIZE_DIR ?= build-sanitize
-FUZZ_DIR ?= build-fuzz
 # Seconds `make fuzz` gives each fuzz program.
 FUZZ_SECONDS ?= 60
+# Leaks are reported too (see .ci/run).
+SANITIZE_ASAN_OPTIONS ?= detect_leaks=1
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench clean
+.PHONY: all deps configure build run test configure-sanitize test-sanitize fuzz bench clean
 
 all: build
 
@@ -27,22 +27,24 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
 
-# The whole suite again with the address and undefined-behaviour sanitizers: any report fails
-# its test (see the CE_SANITIZE option).
-test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCE_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+# The sanitizer build: clang, with the address and undefined-behaviour sanitizers (see the
+# CE_SANITIZE option); the fuzz programs are made in it too.
+configure-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCE_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+
+# The whole suite again in the sanitizer build: any report fails its test.
+test-sanitize: configure-sanitize
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
 
-# Runs every fuzz program for FUZZ_SECONDS (fuzz/run says where findings go).
-fuzz: deps
+# Runs every fuzz program for FUZZ_SECONDS, or those of FUZZ_TARGETS (fuzz/run says where
+# what they find goes).
+fuzz: configure-sanitize
 	@scripts/install-deps --fuzz
-	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCE_SANITIZE=ON -DCE_FUZZ=ON -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
-	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_programs
-	@fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_programs
+	@fuzz/run $(SANITIZE_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: configure
 	@scripts/install-deps --bench
@@ -50,4 +52,4 @@ bench: configure
 	@scripts/run-benchmarks $(BUILD_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
