@@ -7,9 +7,11 @@
 #include "driver/virtual/virtual_printer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // One printer for every input: a new one renders its glyphs again, which makes fuzzing
+  // some ten times slower. What lasts beyond a job (the printer's settings) goes on from one
+  // input to the next, so a finding that does not replay alone replays with the corpus.
+  static auto printer = orb60::VirtualPrinter::Detached();
   if (size == 0) return 0;
-  // A printer of its own for each input, so that an input replays as it was found.
-  auto printer = orb60::VirtualPrinter::Detached();
   // The first byte picks the size of the pieces the host sends.
   size_t piece = 1 + data[0] % 64;
   std::span<const uint8_t> stream(data + 1, size - 1);
