@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 SANITIZE_DIR ?= build-sanitize
 # Seconds `make fuzz` gives each fuzz program.
 FUZZ_SECONDS ?= 60
-# Leaks are reported too (see .ci/run).
+# Leaks fail a test as the other reports do: what a call loses adds up on a device that runs
+# for days.
 SANITIZE_ASAN_OPTIONS ?= detect_leaks=1
 
 .PHONY: all deps configure build run test configure-sanitize test-sanitize fuzz bench clean
@@ -42,7 +43,6 @@ test-sanitize: configure-sanitize
 # Runs every fuzz program for FUZZ_SECONDS, or those of FUZZ_TARGETS (fuzz/run says where
 # what they find goes).
 fuzz: configure-sanitize
-	@scripts/install-deps --fuzz
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_programs
 	@fuzz/run $(SANITIZE_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 

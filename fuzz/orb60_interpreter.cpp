@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One printer for every input: a new one renders its glyphs again, which makes fuzzing
-  // some ten times slower. What lasts beyond a job (the printer's settings) goes on from one
+  // three times slower. What lasts beyond a job (the printer's settings) goes on from one
   // input to the next, so a finding that does not replay alone replays with the corpus.
   static auto printer = orb60::VirtualPrinter::Detached();
   if (size == 0) return 0;
