@@ -153,6 +153,11 @@ bool PrintJob::FinishDocument() {
   return success;
 }
 
+void PrintJob::ReleasePrinter() {
+  if (dc_) DeleteTheDC();
+  CloseProgressAndEvent();
+}
+
 void PrintJob::CloseProgressAndEvent() {
   if (progress_) {
     progress_->DestroyWindow();

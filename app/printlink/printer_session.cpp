@@ -81,18 +81,6 @@ void FreeBlock(HGLOBAL block) {
 
 }  // namespace
 
-std::string_view PrinterInfo::Identity() const {
-  const char* text = reinterpret_cast<const char*>(bytes.data());
-  size_t length = 0;
-  while (length < kIdentityBytes && text[length]) ++length;
-  return {text, length};
-}
-
-bool PrinterInfo::HasCapability(int k) const {
-  if (k < 0 || k > kCapBarcodeReader) return false;
-  return (bytes[27 + k / 7] >> (k % 7)) & 1;
-}
-
 UINT_PTR CALLBACK PageSetupHook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     DWORD ex_style = static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE));

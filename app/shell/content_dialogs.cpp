@@ -7,9 +7,9 @@
 
 namespace vostrel {
 
-void RunWordPrintDialog(const std::u16string&, ce::fw::Dialog*, int) {}
-void RunHtmlPrintDialog(const std::u16string&, ce::fw::Dialog*, int) {}
-void RunTextPrintDialog(const std::u16string&, ce::fw::Dialog*) {}
+bool RunWordPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
+bool RunHtmlPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
+bool RunTextPrintDialog(const std::u16string&, ce::fw::Dialog*) { return false; }
 
 void RunScreenCaptureSettings(ce::fw::Dialog*, int&) {}
 void RunBarcodeDialog(ce::fw::Dialog*) {}
@@ -22,9 +22,10 @@ bool AutoStartShortcutExists() { return false; }
 void ToggleAutoStart(ce::fw::Dialog*) {}
 
 // The picker's entry is the picture file's path; the dialog loads it when it opens.
-void RunPicturePrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog) {
+bool RunPicturePrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog) {
   PicturePrintDialog dialog(entry, nullptr, main_dialog->Handle());
   dialog.DoModal();
+  return true;
 }
 
 void RunTextFormatDialog(ce::fw::Dialog* main_dialog) {

@@ -99,11 +99,7 @@ void TextFormatDialog::ReadSettings() {
   // The font list offers "Japanese" only while the printer is not known to lack Kanji.
   KanjiFlag& kanji = ProgramKanjiFlag();
   if (!kanji.known) {
-    if (const PrinterInfo* info = GetPrinterInfo(nullptr)) {
-      PrinterInfoRecord record{};
-      std::ranges::copy(info->bytes, record.begin());
-      kanji.Learn(record);
-    }
+    if (const PrinterInfo* info = GetPrinterInfo(nullptr)) kanji.Learn(*info);
   }
 }
 

@@ -2,16 +2,19 @@
 // printing through the ORB-60 driver to the virtual ORB-60: what it shows, the paper that
 // comes out, the settings it keeps, the ways it ends without a print, and its messages.
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "app/printlink/print_progress.h"
 #include "app/printlink/tests/printlink_fixture.h"
 #include "app/raster/picture_print_dialog.h"
+#include "app/raster/tests/gray_wedge.h"
 #include "app/res/main_dialog_ids.h"
 #include "app/res/picture_print_ids.h"
 #include "automation/automation.h"
 #include "automation/script.h"
 #include "ce/commctrl.h"
+#include "ce/files.h"
 #include "ce/gdi_platform.h"
 #include "ce/sync.h"
 #include "framework/application.h"
@@ -29,8 +32,8 @@ using ce::automation::Script;
 constexpr char16_t kCaption[] = u"Picture printing preview";
 constexpr char16_t kPicturePath[] = u"\\picture.png";
 
-// A 24-bit picture whose left half is black and right half white.
-HBITMAP HalfBlackPicture(int width, int height) {
+// A 24-bit picture whose pixel (x, y) is colour(x, y).
+HBITMAP PictureOf(int width, int height, const std::function<COLORREF(int, int)>& colour) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -42,21 +45,97 @@ HBITMAP HalfBlackPicture(int width, int height) {
   if (!bitmap) return nullptr;
   const int stride = (width * 3 + 3) & ~3;
   auto* rows = static_cast<BYTE*>(bits);
-  for (int y = 0; y < height; ++y) std::memset(rows + y * stride + (width / 2) * 3, 0xFF, (width - width / 2) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = colour(x, y);
+      BYTE* pixel = rows + y * stride + x * 3;
+      pixel[0] = GetBValue(c), pixel[1] = GetGValue(c), pixel[2] = GetRValue(c);
+    }
+  }
   return bitmap;
 }
 
-// The share of inked pixels (green below half) in a rectangle of the paper.
-double InkShare(HBITMAP paper, int left, int top, int right, int bottom) {
-  BITMAP bm{};
-  GetObjectW(paper, sizeof bm, &bm);
-  const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
-  int inked = 0, all = 0;
-  for (int y = top; y < bottom && y < bm.bmHeight; ++y)
-    for (int x = left; x < right && x < bm.bmWidth; ++x, ++all)
-      if (bits[size_t(y) * bm.bmWidthBytes + size_t(x) * 3 + 1] < 128) ++inked;
-  return all ? double(inked) / all : 0;
+// A picture whose left half is black and right half white.
+HBITMAP HalfBlackPicture(int width, int height) {
+  return PictureOf(width, height, [width](int x, int) { return x < width / 2 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
 }
+
+// The mean brightness (0 black, 1 white) of a 24-bit picture, on its colours' encoded values
+// as the handheld weighs them when it turns colours to gray.
+double MeanBrightness(HBITMAP picture) {
+  BITMAP bm{};
+  GetObjectW(picture, sizeof bm, &bm);
+  const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
+  double sum = 0;
+  for (int y = 0; y < bm.bmHeight; ++y) {
+    for (int x = 0; x < bm.bmWidth; ++x) {
+      const uint8_t* pixel = bits + size_t(y) * bm.bmWidthBytes + size_t(x) * 3;
+      sum += (0.114 * pixel[0] + 0.587 * pixel[1] + 0.299 * pixel[2]) / 255;
+    }
+  }
+  return sum / (double(bm.bmWidth) * bm.bmHeight);
+}
+
+// A 24-bit picture whose pixels are black where `dark(row, column)` says, white elsewhere.
+template <typename Dark>
+HBITMAP PatternPicture(int width, int height, Dark dark) {
+  HBITMAP bitmap = HalfBlackPicture(width, height);
+  if (!bitmap) return nullptr;
+  DIBSECTION section{};
+  GetObjectW(bitmap, sizeof section, &section);
+  auto* rows = static_cast<BYTE*>(section.dsBm.bmBits);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      std::memset(rows + size_t(y) * section.dsBm.bmWidthBytes + size_t(x) * 3, dark(y, x) ? 0x00 : 0xFF, 3);
+  return bitmap;
+}
+
+// The text of the progress dialog's status line, or empty without the dialog.
+std::u16string ProgressLine() {
+  HWND progress = FindWindowW(nullptr, u"Printing\u2026");
+  WCHAR text[128] = {};
+  if (progress) GetWindowTextW(GetDlgItem(progress, 1077), text, 128);
+  return text;
+}
+
+// The document calls of the program's table, passed on and recorded: the document's name,
+// the progress line at each page's start and at the end, and every drawn band.
+struct DocumentCallLog {
+  struct Band {
+    int x, y, width, height, source_x, source_y;
+    bool operator==(const Band&) const = default;
+  };
+  static inline PrintEntryPoints real;
+  static inline std::u16string document_name;
+  static inline std::vector<std::u16string> progress_lines;
+  static inline std::vector<Band> bands;
+
+  static void Install() {
+    real = GetPrintEntryPoints();
+    document_name.clear();
+    progress_lines.clear();
+    bands.clear();
+    PrintEntryPoints& table = GetPrintEntryPoints();
+    table.StartDocW = [](HDC dc, const DOCINFOW* info) {
+      document_name = info && info->lpszDocName ? info->lpszDocName : u"";
+      return real.StartDocW(dc, info);
+    };
+    table.StartPage = [](HDC dc) {
+      progress_lines.push_back(ProgressLine());
+      return real.StartPage(dc);
+    };
+    table.EndDoc = [](HDC dc) {
+      progress_lines.push_back(ProgressLine());
+      return real.EndDoc(dc);
+    };
+    table.TransparentImage = [](HDC dc, LONG x, LONG y, LONG width, LONG height, HANDLE source, LONG source_x,
+                                LONG source_y, LONG source_width, LONG source_height, COLORREF transparent) {
+      bands.push_back({x, y, width, height, source_x, source_y});
+      return real.TransparentImage(dc, x, y, width, height, source, source_x, source_y, source_width, source_height,
+                                   transparent);
+    };
+  }
+};
 
 class PicturePrintDialogTest : public PrintLinkTest {
  protected:
@@ -257,6 +336,190 @@ TEST_F(PicturePrintDialogTest, AGivenPictureIsPrintedAndDeletedWhenTheDialogClos
   EXPECT_GT(InkShare(*paper, 8, 4, 184, 36), 0.95);
   EXPECT_LT(InkShare(*paper, 200, 4, 376, 36), 0.05);
   DeleteObject(*paper);
+}
+
+// A picture prints as dark as it looks: each colour's share of black dots is about one less its
+// brightness on its encoded values, the picture's shadows keep their steps and a photograph
+// keeps its mean. The photograph is tests/fixtures/plasma.png (see the README there).
+TEST_F(PicturePrintDialogTest, PicturesPrintAsDarkAsTheyLook) {
+  auto print = [&](const char* file) -> HBITMAP {
+    for (const auto& job : Jobs()) std::filesystem::remove(job.png), std::filesystem::remove(job.raw);
+    EXPECT_EQ(PrintThroughDialog(u"\\" + std::u16string(file, file + std::strlen(file)), {},
+                                 [](Script& s) { s.Tap(res::kStretchWidthRadio); }),
+              IDOK);
+    auto jobs = Jobs();
+    EXPECT_EQ(jobs.size(), 1u);
+    if (jobs.size() != 1) return nullptr;
+    auto paper = ce::LoadPngBitmap(jobs[0].png);
+    EXPECT_TRUE(paper.ok());
+    return paper.ok() ? *paper : nullptr;
+  };
+  auto save = [&](const char* file, HBITMAP picture) {
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(ce::SaveBitmapPng(picture, device_.HostPath(file)).ok());
+    DeleteObject(picture);
+  };
+
+  {
+    SCOPED_TRACE("the wedge");
+    save("wedge.png", PictureOf(kWedgeWidth, kWedgeHeight, [](int x, int) {
+           const BYTE level = BYTE(WedgeLevel(x));
+           return RGB(level, level, level);
+         }));
+    HBITMAP paper = print("wedge.png");
+    ASSERT_NE(paper, nullptr);
+    ExpectWedgePrinted(paper, 0);
+    DeleteObject(paper);
+  }
+  {
+    SCOPED_TRACE("a middle gray");
+    save("gray.png", PictureOf(kWedgeWidth, kWedgeHeight, [](int, int) { return RGB(128, 128, 128); }));
+    HBITMAP paper = print("gray.png");
+    ASSERT_NE(paper, nullptr);
+    EXPECT_NEAR(InkShare(paper, 0, 0, kWedgeWidth, kWedgeHeight), 1 - 128 / 255.0, 0.02);
+    DeleteObject(paper);
+  }
+  {
+    SCOPED_TRACE("a photograph");
+    const std::filesystem::path fixture = std::filesystem::path(VOSTREL_RASTER_FIXTURES) / "plasma.png";
+    auto picture = ce::LoadPngBitmap(fixture);
+    ASSERT_TRUE(picture.ok());
+    const double mean = MeanBrightness(*picture);
+    DeleteObject(*picture);
+    std::filesystem::copy_file(fixture, device_.HostPath("plasma.png"));
+    HBITMAP paper = print("plasma.png");
+    ASSERT_NE(paper, nullptr);
+    // 192 x 128, twice as large on the paper.
+    EXPECT_NEAR(InkShare(paper, 0, 0, 384, 256), 1 - mean, 0.03) << "mean brightness " << mean;
+    DeleteObject(paper);
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace vostrel::testing
+
+namespace vostrel::testing {
+namespace {
+
+// The view's creation record as the dialog's template gives it, seen before the view's own
+// procedure changes its scroll bars.
+struct ViewCreation {
+  static inline DWORD style = 0;
+  static inline std::u16string text;
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE && lparam) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+      style = static_cast<DWORD>(create->style);
+      text = create->lpszName ? create->lpszName : u"";
+    }
+    return kit::BitmapViewProc(hwnd, message, wparam, lparam);
+  }
+};
+
+TEST_F(PicturePrintDialogTest, ThePreviewIsTheTemplatesBitmapViewAndALargePictureStartsCentred) {
+  kit::UnregisterBitmapView(GetModuleHandleW(nullptr));
+  ASSERT_NE(kit::RegisterBitmapView(GetModuleHandleW(nullptr), ViewCreation::Proc), 0);
+  PicturePrintDialog dialog(kClipboardPicturePath, HalfBlackPicture(900, 700), owner_);
+  Script script;
+  script.WaitForWindow({kCaption})
+      .Do("centred",
+          [&] {
+            HWND view = dialog.GetDlgItem(res::kPictureView);
+            for (int bar : {SB_HORZ, SB_VERT}) {
+              SCROLLINFO info{};
+              info.cbSize = sizeof info;
+              info.fMask = SIF_ALL;
+              EXPECT_TRUE(GetScrollInfo(view, bar, &info)) << bar;
+              EXPECT_GT(info.nMax, 0) << bar;
+              EXPECT_EQ(info.nPos, info.nMax / 2) << bar;
+            }
+            return ce::Ok();
+          })
+      .ChooseMenuCommand(IDCANCEL);
+  StartScript(script);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(script.Finished()) << script.FailureText();
+  EXPECT_EQ(ViewCreation::style, 0x5030030Eu);
+  EXPECT_EQ(ViewCreation::text, u"Bitmap");
+}
+
+TEST_F(PicturePrintDialogTest, APictureTallerThanThePagePrintsPageByPage) {
+  // 3400 rows on pages of 1600: two full pages and one of 200 rows, told apart by their ink.
+  HBITMAP tall = PatternPicture(384, 3400, [](int row, int column) {
+    if (row < 1600) return column < 192;
+    if (row < 3200) return column >= 192;
+    return true;
+  });
+  ASSERT_NE(tall, nullptr);
+  ASSERT_TRUE(ce::SaveBitmapPng(tall, device_.HostPath("tall.png")).ok());
+  DeleteObject(tall);
+  SetSetting(kPictureStretchKey, 0);
+  DocumentCallLog::Install();
+
+  EXPECT_EQ(PrintThroughDialog(u"\\tall.png", {}), IDOK);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(DocumentCallLog::document_name, u"\\tall.png");
+  EXPECT_EQ(DocumentCallLog::progress_lines,
+            (std::vector<std::u16string>{u"Printing page 1 from 3\u2026", u"Printing page 2 from 3\u2026",
+                                         u"Printing page 3 from 3\u2026", u"Waiting end of print\u2026"}));
+  using Band = DocumentCallLog::Band;
+  EXPECT_EQ(DocumentCallLog::bands, (std::vector<Band>{{0, 0, 384, 1600, 0, 0},
+                                                       {0, 0, 384, 1600, 0, 1600},
+                                                       {0, 0, 384, 200, 0, 3200}}));
+  auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  auto paper = ce::LoadPngBitmap(jobs[0].png);
+  ASSERT_TRUE(paper.ok());
+  BITMAP bm{};
+  GetObjectW(*paper, sizeof bm, &bm);
+  EXPECT_GE(bm.bmHeight, 3400);
+  EXPECT_GT(InkShare(*paper, 8, 20, 184, 1580), 0.95) << "page 1: the left half";
+  EXPECT_LT(InkShare(*paper, 200, 20, 376, 1580), 0.05);
+  EXPECT_LT(InkShare(*paper, 8, 1620, 184, 3180), 0.05) << "page 2: the right half";
+  EXPECT_GT(InkShare(*paper, 200, 1620, 376, 3180), 0.95);
+  EXPECT_GT(InkShare(*paper, 8, 3210, 376, 3390), 0.95) << "page 3: all of it";
+  DeleteObject(*paper);
+}
+
+TEST_F(PicturePrintDialogTest, AFailedScalingSaysSoWhileBusyAndStoresNothing) {
+  // "Width only" makes 2 x 200 dots 384 x 38400: too tall a bitmap for the platform.
+  SetSetting(kPictureStretchKey, 0);
+  struct SeenWithTheBox {
+    std::u16string title;
+    bool dialog_enabled = true;
+    bool progress_shown = true;
+    bool event_open = true;
+  } seen;
+  PicturePrintDialog dialog(kClipboardPicturePath, HalfBlackPicture(2, 200), owner_);
+  Script script;
+  script.WaitForWindow({kCaption}).Tap(res::kStretchWidthRadio).ChooseMenuCommand(IDOK).ConfirmPageSetup({});
+  StartScript(script);
+  ce::user::SetMessageBoxObserver([&](const ce::user::MessageBoxRecord& record) {
+    boxes_.push_back(record);
+    seen.title = NavBarText();
+    seen.dialog_enabled = IsWindowEnabled(dialog.Handle()) != FALSE;
+    seen.progress_shown = FindWindowW(nullptr, u"Printing\u2026") != nullptr;
+    HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, kJobEventName);
+    seen.event_open = event != nullptr;
+    if (event) CloseHandle(event);
+    PostMessageW(record.box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(script.Finished()) << script.FailureText();
+  script.Stop();
+
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Not a valid image!"});
+  EXPECT_EQ(seen.title.rfind(u"ORB-60:", 0), 0u) << "the busy title still shows with the message";
+  EXPECT_FALSE(seen.dialog_enabled);
+  EXPECT_FALSE(seen.progress_shown) << "the progress dialog went first";
+  EXPECT_FALSE(seen.event_open);
+  EXPECT_NE(NavBarText().rfind(u"ORB-60:", 0), 0u) << "then the busy indicator ended";
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_TRUE(Jobs().empty());
+  EXPECT_EQ(Setting(kPictureStretchKey), 0) << "the choice made in the dialog is not stored";
+  EXPECT_EQ(Setting(kPictureHAlignKey), -1);
+  EXPECT_EQ(Setting(kPictureVAlignKey), -1);
 }
 
 }  // namespace
