@@ -6,7 +6,6 @@
 namespace vostrel {
 namespace {
 
-constexpr int kEscapePassThrough = 19;
 constexpr int kHandheldDocInfoSize = 20;
 constexpr COLORREF kNoTransparentColour = 0xFFFFFFFF;
 

@@ -28,11 +28,6 @@ InformationCache& Cache() {
   return cache;
 }
 
-bool EscapeSupported(HDC dc, int escape) {
-  int32_t asked = escape;
-  return ExtEscape(dc, kEscapeQuerySupport, sizeof asked, reinterpret_cast<LPCSTR>(&asked), 0, nullptr) > 0;
-}
-
 // A name of the device-names block: the block holds four 16-bit offsets, counted in
 // characters from its start as the record is defined, each to a zero-terminated name. The
 // block comes from outside: a name must start inside it and end before its end.
@@ -80,6 +75,11 @@ void FreeBlock(HGLOBAL block) {
 }
 
 }  // namespace
+
+bool EscapeSupported(HDC dc, int escape) {
+  int32_t asked = escape;
+  return ExtEscape(dc, kEscapeQuerySupport, sizeof asked, reinterpret_cast<LPCSTR>(&asked), 0, nullptr) > 0;
+}
 
 UINT_PTR CALLBACK PageSetupHook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {

@@ -26,6 +26,7 @@ inline constexpr DWORD kPageSetupBaseFlags = 0x200B;
 inline constexpr DWORD kPageSetupSelection = 0x20000000;
 
 inline constexpr int kEscapeQuerySupport = 8;
+inline constexpr int kEscapePassThrough = 19;
 inline constexpr int kEscapeReadCard = 7000;  // its support marks an ORB-60 DC
 
 // The printer's stored settings: registry value names under HKEY_LOCAL_MACHINE\Printers\<name>.
@@ -54,6 +55,9 @@ UINT_PTR CALLBACK PageSetupHook(HWND dialog, UINT message, WPARAM wparam, LPARAM
 // The printer's information record: the cached one once a read succeeded (whatever the DC),
 // else read through `dc`; null without a DC and cache, or when the read fails.
 const PrinterInfo* GetPrinterInfo(HDC dc);
+
+// Whether the driver of `dc` answers escape 8 that it supports `escape`.
+bool EscapeSupported(HDC dc, int escape);
 
 // The stored setting PrinterSettingNames[index] of the printer named under
 // HKEY_LOCAL_MACHINE\ControlPanel\QAVO ORB-60 Printer; 0 when anything is missing.
