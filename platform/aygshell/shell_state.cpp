@@ -46,6 +46,8 @@ HWND EnsureTaskbar() {
                                   nullptr);
   if (!state.taskbar) return nullptr;
   ShowWindow(state.taskbar, SW_SHOWNA);
+  // From now on the title follows the window in front.
+  RegisterShellHookWindow(state.taskbar);
   // Programs put their notification icons back when a taskbar comes.
   UINT created = RegisterWindowMessageW(u"TaskbarCreated");
   if (created) EnumWindows(PostTaskbarCreated, static_cast<LPARAM>(created));

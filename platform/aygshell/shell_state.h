@@ -40,6 +40,7 @@ struct ShellState {
   // What the taskbar shows besides its title.
   bool start_icon_shown = true;
   bool sip_button_shown = true;
+  bool done_pressed = false;  // the stylus is down on the Done button
   std::vector<NotifyIcon> icons;  // in the order they were added, first at the right
   InputPanel input_panel;
   std::map<HWND, WindowWishes> wishes;

@@ -24,24 +24,62 @@ void TapNotifyIcon(POINT at, UINT stylus_message) {
   }
 }
 
-void TapDoneButton(POINT at) {
+// The Done button is a button: pressed while the stylus is down on it, and it acts only when
+// the stylus leaves the screen on it. It answers for the window in front, which keeps the
+// focus: the taskbar never activates.
+void PressDoneButton(HWND taskbar, POINT at) {
   if (ShownDoneButton() == DoneButton::None || !Contains(DoneButtonRect(), at)) return;
-  PostMessageW(GetForegroundWindow(), WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0);
+  State().done_pressed = true;
+  SetCapture(taskbar);
+  InvalidateRect(taskbar, nullptr, FALSE);
+}
+
+void ReleaseDoneButton(HWND taskbar, POINT at) {
+  if (!State().done_pressed) return;
+  State().done_pressed = false;
+  if (GetCapture() == taskbar) ReleaseCapture();
+  InvalidateRect(taskbar, nullptr, FALSE);
+  HWND front = GetForegroundWindow();
+  if (!front || front == taskbar || !Contains(DoneButtonRect(), at) || ShownDoneButton() != DoneButton::Ok) return;
+  PostMessageW(front, WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0);
+}
+
+// The title is that of the window in front, until a program says otherwise (SHSetNavBarText).
+void FollowWindow(HWND taskbar, HWND front) {
+  if (!front || front == taskbar || !IsWindow(front)) return;
+  WCHAR title[256] = {};
+  GetWindowTextW(front, title, 256);
+  DefWindowProcW(taskbar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
+  InvalidateRect(taskbar, nullptr, FALSE);
 }
 
 LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  static const UINT shell_hook = RegisterWindowMessageW(u"SHELLHOOK");
+  if (message == shell_hook && shell_hook) {
+    HWND about = reinterpret_cast<HWND>(lparam);
+    if (wparam == HSHELL_WINDOWACTIVATED) FollowWindow(hwnd, about);
+    if (wparam == HSHELL_REDRAW && about == GetForegroundWindow()) FollowWindow(hwnd, about);
+    return 0;
+  }
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK: {
-      if (!IsWindowEnabled(hwnd)) return 0;
       POINT at{static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
+      if (message == WM_LBUTTONUP) ReleaseDoneButton(hwnd, at);
+      if (!IsWindowEnabled(hwnd)) return 0;
       TapNotifyIcon(at, message);
-      if (message == WM_LBUTTONUP) TapDoneButton(at);
+      if (message != WM_LBUTTONUP) PressDoneButton(hwnd, at);
       return 0;
     }
+    case WM_CAPTURECHANGED:
+      if (State().done_pressed && reinterpret_cast<HWND>(lparam) != hwnd) {
+        State().done_pressed = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
     case WM_MOUSEACTIVATE:
-      return 3;  // MA_NOACTIVATE: a tap on the taskbar leaves the window in front in front
+      return MA_NOACTIVATE;  // a tap on the taskbar leaves the window in front in front
     case WM_PAINT: {
       PAINTSTRUCT paint;
       if (HDC dc = BeginPaint(hwnd, &paint)) {

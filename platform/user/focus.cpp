@@ -121,6 +121,7 @@ extern "C" HWND SetActiveWindow(HWND hWnd) {
       if (focus) SetFocus(nullptr);
     }
   }
+  if (state.active == hWnd) NotifyShellHooks(HSHELL_WINDOWACTIVATED, hWnd);
   return old;
 }
 
