@@ -6,6 +6,7 @@
 #include "automation/list_messages.h"
 #include "automation/pump.h"
 #include "user/controls_listbox.h"
+#include "user/display.h"
 #include "user/message_box_hook.h"
 #include "user/window.h"
 
@@ -126,7 +127,7 @@ Status TypeText(std::u16string_view text) {
   for (char16_t ch : text)
     if (ch < 0x20 && ch != 8) return Error{ERROR_INVALID_PARAMETER};
   CE_TRY(KeyboardTarget());
-  for (char16_t ch : text) InjectCharacter(ch);
+  for (char16_t ch : text) user::InjectCharacter(ch);
   return Ok();
 }
 

@@ -2,6 +2,7 @@
 
 #include "aygshell/menu_bar.h"
 #include "aygshell/taskbar.h"
+#include "ce/user_shell_hook.h"
 
 namespace ce::aygshell {
 namespace {

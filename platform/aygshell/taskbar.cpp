@@ -2,6 +2,8 @@
 
 #include "aygshell/bar_painting.h"
 #include "ce/user_paint.h"
+#include "ce/user_hit_test.h"
+#include "ce/user_shell_hook.h"
 
 namespace ce::aygshell {
 namespace {

@@ -3,6 +3,7 @@
 // buttons, with their states, notifications, dialog codes and the flat look.
 #include <algorithm>
 
+#include "ce/user_hit_test.h"
 #include "user/control_support.h"
 
 namespace ce::user {

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "user/paint.h"
+#include "ce/user_hit_test.h"
+#include "ce/user_shell_hook.h"
 #include "user/window.h"
 
 using namespace ce;

@@ -2,6 +2,8 @@
 #include <cstdlib>
 
 #include "ce/user.h"
+#include "ce/user_hit_test.h"
+#include "ce/user_input.h"
 #include "user/display.h"
 #include "user/message_queue.h"
 #include "user/paint.h"
@@ -55,9 +57,7 @@ void PostKeyMessage(UINT vk, bool down) {
 
 void ResetInput() { Input() = InputState{}; }
 
-}  // namespace ce::user
 
-namespace ce::user {
 namespace {
 
 // A press on a window of a top-level window that is not active asks the window whether it
@@ -133,6 +133,9 @@ void PostRawInput(const RawInput& input) {
 }
 
 }  // namespace
+
+void InjectCharacter(WCHAR character) { PostRawInput(RawInput{RawInput::Kind::Character, {}, character}); }
+
 }  // namespace ce::user
 
 namespace ce {
@@ -158,8 +161,6 @@ void InjectKey(UINT vk, KeyAction action) {
   }
   PostRawInput(RawInput{action == KeyAction::Down ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp, {}, vk});
 }
-
-void InjectCharacter(WCHAR character) { PostRawInput(RawInput{RawInput::Kind::Character, {}, character}); }
 
 void PressKey(UINT vk) {
   InjectKey(vk, KeyAction::Down);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "user/window.h"
+#include "ce/user_shell_hook.h"
 
 namespace ce::user {
 

@@ -7,6 +7,7 @@
 // made invalid in every window painted after it that overlaps the area, and they paint over
 // it again.
 #include "user/paint.h"
+#include "ce/user_hit_test.h"
 
 #include <atomic>
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "kernel/result.h"
+#include "ce/user_shell_hook.h"
 #include "user/window.h"
 
 namespace ce::user {

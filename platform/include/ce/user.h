@@ -157,13 +157,6 @@ DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWait
 BOOL WaitMessage();
 DWORD GetQueueStatus(UINT flags);
 UINT RegisterWindowMessageW(LPCWSTR lpString);
-
-// The shell's windows hear of top-level windows through the registered message "SHELLHOOK":
-// wParam the event, lParam the window.
-#define HSHELL_WINDOWACTIVATED 4
-#define HSHELL_REDRAW 6
-BOOL RegisterShellHookWindow(HWND hwnd);
-BOOL DeregisterShellHookWindow(HWND hwnd);
 DWORD GetMessagePos();
 LONG GetMessageTime();
 

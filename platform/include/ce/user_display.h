@@ -2,8 +2,7 @@
 // handheld's size), with the mouse as the stylus and the keyboard as the handheld's keys
 // (F1-F4: the hardware keys 0xC1-0xC4). It opens when the first top-level window is shown,
 // if a desktop is there (DISPLAY or WAYLAND_DISPLAY) and SDL starts; otherwise, or with
-// CE_DISPLAY=none in the environment (unless the program asks for it with DisplayMode::Always),
-// the process runs headless. Messages waits look at the
+// CE_DISPLAY=none in the environment, the process runs headless. Messages waits look at the
 // display's events every 20 ms while it is open.
 #pragma once
 

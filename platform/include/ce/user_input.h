@@ -2,8 +2,7 @@
 // automation: stylus actions in screen coordinates reach the window under the point (or the
 // capture window) in its client coordinates; keys reach the focus window; the four hardware
 // keys 0xC1-0xC4 arrive as WM_HOTKEY where they are registered (ce/user_hotkey.h), else as
-// key messages. Everything is queued raw and reaches its window when the program takes it
-// (after what was queued before it has run), so a test pumps messages to see it.
+// key messages. Everything is posted to the queue, so a test pumps messages to see it.
 #pragma once
 
 #include "ce/types.h"
@@ -30,8 +29,6 @@ void TapScreen(POINT screen_point);
 
 enum class KeyAction { Down, Up };
 void InjectKey(UINT vk, KeyAction action);
-// A character as the input panel gives it: WM_CHAR to the focus window.
-void InjectCharacter(WCHAR character);
 // Down and up.
 void PressKey(UINT vk);
 // A hardware key (0xC1-0xC4) pressed and released.
