@@ -2,6 +2,8 @@
 // the program's loops take them as a person's.
 #include "automation/automation.h"
 
+#include <algorithm>
+
 #include "ce/user_input.h"
 #include "automation/list_messages.h"
 #include "automation/pump.h"
@@ -44,9 +46,10 @@ void TapScreenPoint(POINT screen) {
 Result<POINT> TapPointOf(HWND window) {
   RECT rect;
   if (!GetWindowRect(window, &rect)) return Error{ERROR_INVALID_WINDOW_HANDLE};
-  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  RECT shown;
-  if (!IntersectRect(&shown, &rect, &screen)) return Error{ERROR_ACCESS_DENIED};
+  RECT shown{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+             std::min<LONG>(rect.right, GetSystemMetrics(SM_CXSCREEN)),
+             std::min<LONG>(rect.bottom, GetSystemMetrics(SM_CYSCREEN))};
+  if (shown.left >= shown.right || shown.top >= shown.bottom) return Error{ERROR_ACCESS_DENIED};
   POINT middle{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
   HWND hit = WindowAtPoint(middle);
   if (hit != window && !IsChild(window, hit)) return Error{ERROR_ACCESS_DENIED};

@@ -42,7 +42,7 @@ HWND EnsureTaskbar() {
   state.start_icon_shown = true;
   state.sip_button_shown = true;
   // Made hidden and shown without activation: the taskbar never takes the place in front.
-  state.taskbar = CreateWindowExW(WS_EX_TOPMOST, TASKBAR_CLASSW, u"", WS_POPUP, 0, 0,
+  state.taskbar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, TASKBAR_CLASSW, u"", WS_POPUP, 0, 0,
                                   kTaskbarWidth, SH_TASKBAR_HEIGHT, nullptr, nullptr, nullptr,
                                   nullptr);
   if (!state.taskbar) return nullptr;

@@ -5,14 +5,13 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include "ce/user.h"
 #include "ce/user_display.h"
 
 namespace ce::testing {
 
-// The display is opened by the next top-level window shown; false when SDL has no driver.
+// The display is opened by the next top-level window shown; false when SDL has no video
+// driver at all.
 inline bool AskForOffscreenDisplay() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen,dummy");
   SetDisplayMode(DisplayMode::Always);
@@ -58,7 +57,7 @@ inline POINT MiddleOf(HWND hwnd) {
 
 inline POINT MiddleOfItem(HWND list, int index) {
   RECT item{};
-  SendMessageW(list, 0x0198 /* LB_GETITEMRECT */, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
   POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
   ClientToScreen(list, &at);
   return at;

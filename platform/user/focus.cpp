@@ -7,9 +7,10 @@
 namespace ce::user {
 
 namespace {
+// A window that never activates (the taskbar, menus, a combo box's list) is passed over.
 bool CanTakeActivation(const Window& window, HWND leaving) {
   return window.hwnd != leaving && (window.style & WS_VISIBLE) && !(window.style & WS_DISABLED) &&
-         !window.destroying && window.owner != leaving;
+         !(window.ex_style & WS_EX_NOACTIVATE) && !window.destroying && window.owner != leaving;
 }
 }  // namespace
 
