@@ -111,13 +111,13 @@ TEST_F(MainDialogTest, PickerReselectsTheRememberedEntryAndBeepsWhenNothingIsPic
 TEST_F(MainDialogTest, PickedEntryIsStoredExactlyAsListedWithItsPrefix) {
   RemoveSampleFiles();
   WriteDeviceFile("Web/page.htm");
-  // A pick without a drop-down lists nothing: fill the list first as the drop-down does.
+  // The tap drops the list (filled then, as the drop-down does); the pick taps the entry,
+  // which closes the list with it picked.
   MainDialog* dialog = nullptr;
   Script fill;
   fill.WaitForWindow({kMainCaption})
       .Tap(res::kHtmlPicker)
       .PickItem(res::kHtmlPicker, u"file://\\Web\\page.htm")
-      .PressKey(VK_ESCAPE)
       .ChooseMenuCommand(res::kExitCommand);
   RunApplication(u"", fill, &dialog);
   EXPECT_TRUE(ce::RecordedBeeps().empty());
