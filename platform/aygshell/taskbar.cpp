@@ -56,8 +56,7 @@ void FollowWindow(HWND taskbar, HWND front) {
 }
 
 LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  static const UINT shell_hook = RegisterWindowMessageW(u"SHELLHOOK");
-  if (message == shell_hook && shell_hook) {
+  if (message >= 0xC000 && message == RegisterWindowMessageW(u"SHELLHOOK")) {
     HWND about = reinterpret_cast<HWND>(lparam);
     if (wparam == HSHELL_WINDOWACTIVATED) FollowWindow(hwnd, about);
     if (wparam == HSHELL_REDRAW && about == GetForegroundWindow()) FollowWindow(hwnd, about);
