@@ -1,22 +1,7 @@
 #include "driver/orb60/dither.h"
 
-#include <array>
-#include <cmath>
-
 namespace orb60::driver {
 namespace {
-
-const std::array<float, 256>& SrgbToLinear() {
-  static const std::array<float, 256> table = [] {
-    std::array<float, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-      double c = i / 255.0;
-      t[i] = float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return t;
-  }();
-  return table;
-}
 
 void Diffuse(std::span<float> v, int width, int height) {
   for (int y = 0; y < height; ++y) {
@@ -45,10 +30,9 @@ void Diffuse(std::span<float> v, int width, int height) {
 
 }  // namespace
 
-float LinearBrightness(uint32_t color) {
-  const auto& linear = SrgbToLinear();
-  return 0.2126f * linear[color & 0xFF] + 0.7152f * linear[(color >> 8) & 0xFF] +
-         0.0722f * linear[(color >> 16) & 0xFF];
+float Brightness(uint32_t color) {
+  return (0.299f * float(color & 0xFF) + 0.587f * float((color >> 8) & 0xFF) + 0.114f * float((color >> 16) & 0xFF)) /
+         255.0f;
 }
 
 std::vector<uint8_t> DitherToDots(std::span<float> brightness, int width, int height, DitherMethod method) {

@@ -18,7 +18,7 @@ bool PageRaster::Draw(const CePrinterBand& band) {
     const uint32_t* source = band.pixels + size_t(y - band.y) * size_t(band.stride) + size_t(left - band.x);
     float* target = brightness_.data() + size_t(y) * kPrintWidth + size_t(left);
     for (int64_t x = left; x < right; ++x, ++source, ++target) {
-      if (*source != band.transparent) *target = LinearBrightness(*source);
+      if (*source != band.transparent) *target = Brightness(*source);
     }
   }
   return true;

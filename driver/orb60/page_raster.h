@@ -1,6 +1,6 @@
-// One page as the application draws it, band by band, kept as linear-light brightness until
-// the page ends and becomes dots. The page is as wide as the print line; it grows down to the
-// lowest band drawn, up to the page length, and only that much paper is printed.
+// One page as the application draws it, band by band, kept as brightness until the page ends
+// and becomes dots. The page is as wide as the print line; it grows down to the lowest band
+// drawn, up to the page length, and only that much paper is printed.
 #pragma once
 
 #include <cstdint>

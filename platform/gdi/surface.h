@@ -43,7 +43,8 @@ class ColorMatcher {
   mutable std::vector<uint8_t> cache_value_;
 };
 
-// Brightness 0..255 of a colour, the weights of television luminance.
+// Brightness 0..255 of a colour, the weights of television luminance on the encoded values, as
+// the handheld takes it: no gamma is undone, so gray 128 stays the middle of a gray ramp.
 inline uint8_t Brightness(COLORREF c) {
   return static_cast<uint8_t>((GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 + 500) / 1000);
 }

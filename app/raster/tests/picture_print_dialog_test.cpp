@@ -2,11 +2,13 @@
 // printing through the ORB-60 driver to the virtual ORB-60: what it shows, the paper that
 // comes out, the settings it keeps, the ways it ends without a print, and its messages.
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "app/printlink/print_progress.h"
 #include "app/printlink/tests/printlink_fixture.h"
 #include "app/raster/picture_print_dialog.h"
+#include "app/raster/tests/gray_wedge.h"
 #include "app/res/main_dialog_ids.h"
 #include "app/res/picture_print_ids.h"
 #include "automation/automation.h"
@@ -29,8 +31,8 @@ using ce::automation::Script;
 constexpr char16_t kCaption[] = u"Picture printing preview";
 constexpr char16_t kPicturePath[] = u"\\picture.png";
 
-// A 24-bit picture whose left half is black and right half white.
-HBITMAP HalfBlackPicture(int width, int height) {
+// A 24-bit picture whose pixel (x, y) is colour(x, y).
+HBITMAP PictureOf(int width, int height, const std::function<COLORREF(int, int)>& colour) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -42,20 +44,35 @@ HBITMAP HalfBlackPicture(int width, int height) {
   if (!bitmap) return nullptr;
   const int stride = (width * 3 + 3) & ~3;
   auto* rows = static_cast<BYTE*>(bits);
-  for (int y = 0; y < height; ++y) std::memset(rows + y * stride + (width / 2) * 3, 0xFF, (width - width / 2) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = colour(x, y);
+      BYTE* pixel = rows + y * stride + x * 3;
+      pixel[0] = GetBValue(c), pixel[1] = GetGValue(c), pixel[2] = GetRValue(c);
+    }
+  }
   return bitmap;
 }
 
-// The share of inked pixels (green below half) in a rectangle of the paper.
-double InkShare(HBITMAP paper, int left, int top, int right, int bottom) {
+// A picture whose left half is black and right half white.
+HBITMAP HalfBlackPicture(int width, int height) {
+  return PictureOf(width, height, [width](int x, int) { return x < width / 2 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
+}
+
+// The mean brightness (0 black, 1 white) of a 24-bit picture, on its colours' encoded values
+// as the handheld weighs them when it turns colours to gray.
+double MeanBrightness(HBITMAP picture) {
   BITMAP bm{};
-  GetObjectW(paper, sizeof bm, &bm);
+  GetObjectW(picture, sizeof bm, &bm);
   const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
-  int inked = 0, all = 0;
-  for (int y = top; y < bottom && y < bm.bmHeight; ++y)
-    for (int x = left; x < right && x < bm.bmWidth; ++x, ++all)
-      if (bits[size_t(y) * bm.bmWidthBytes + size_t(x) * 3 + 1] < 128) ++inked;
-  return all ? double(inked) / all : 0;
+  double sum = 0;
+  for (int y = 0; y < bm.bmHeight; ++y) {
+    for (int x = 0; x < bm.bmWidth; ++x) {
+      const uint8_t* pixel = bits + size_t(y) * bm.bmWidthBytes + size_t(x) * 3;
+      sum += (0.114 * pixel[0] + 0.587 * pixel[1] + 0.299 * pixel[2]) / 255;
+    }
+  }
+  return sum / (double(bm.bmWidth) * bm.bmHeight);
 }
 
 class PicturePrintDialogTest : public PrintLinkTest {
@@ -257,6 +274,64 @@ TEST_F(PicturePrintDialogTest, AGivenPictureIsPrintedAndDeletedWhenTheDialogClos
   EXPECT_GT(InkShare(*paper, 8, 4, 184, 36), 0.95);
   EXPECT_LT(InkShare(*paper, 200, 4, 376, 36), 0.05);
   DeleteObject(*paper);
+}
+
+// A picture prints as dark as it looks: each colour's share of black dots is about one less its
+// brightness on its encoded values, the picture's shadows keep their steps and a photograph
+// keeps its mean. The photograph is tests/fixtures/plasma.png (see the README there).
+TEST_F(PicturePrintDialogTest, PicturesPrintAsDarkAsTheyLook) {
+  auto print = [&](const char* file) -> HBITMAP {
+    for (const auto& job : Jobs()) std::filesystem::remove(job.png), std::filesystem::remove(job.raw);
+    EXPECT_EQ(PrintThroughDialog(u"\\" + std::u16string(file, file + std::strlen(file)), {},
+                                 [](Script& s) { s.Tap(res::kStretchWidthRadio); }),
+              IDOK);
+    auto jobs = Jobs();
+    EXPECT_EQ(jobs.size(), 1u);
+    if (jobs.size() != 1) return nullptr;
+    auto paper = ce::LoadPngBitmap(jobs[0].png);
+    EXPECT_TRUE(paper.ok());
+    return paper.ok() ? *paper : nullptr;
+  };
+  auto save = [&](const char* file, HBITMAP picture) {
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(ce::SaveBitmapPng(picture, device_.HostPath(file)).ok());
+    DeleteObject(picture);
+  };
+
+  {
+    SCOPED_TRACE("the wedge");
+    save("wedge.png", PictureOf(kWedgeWidth, kWedgeHeight, [](int x, int) {
+           const BYTE level = BYTE(WedgeLevel(x));
+           return RGB(level, level, level);
+         }));
+    HBITMAP paper = print("wedge.png");
+    ASSERT_NE(paper, nullptr);
+    ExpectWedgePrinted(paper, 0);
+    DeleteObject(paper);
+  }
+  {
+    SCOPED_TRACE("a middle gray");
+    save("gray.png", PictureOf(kWedgeWidth, kWedgeHeight, [](int, int) { return RGB(128, 128, 128); }));
+    HBITMAP paper = print("gray.png");
+    ASSERT_NE(paper, nullptr);
+    EXPECT_NEAR(InkShare(paper, 0, 0, kWedgeWidth, kWedgeHeight), 1 - 128 / 255.0, 0.02);
+    DeleteObject(paper);
+  }
+  {
+    SCOPED_TRACE("a photograph");
+    const std::filesystem::path fixture = std::filesystem::path(VOSTREL_RASTER_FIXTURES) / "plasma.png";
+    auto picture = ce::LoadPngBitmap(fixture);
+    ASSERT_TRUE(picture.ok());
+    const double mean = MeanBrightness(*picture);
+    DeleteObject(*picture);
+    std::filesystem::copy_file(fixture, device_.HostPath("plasma.png"));
+    HBITMAP paper = print("plasma.png");
+    ASSERT_NE(paper, nullptr);
+    // 192 x 128, twice as large on the paper.
+    EXPECT_NEAR(InkShare(paper, 0, 0, 384, 256), 1 - mean, 0.03) << "mean brightness " << mean;
+    DeleteObject(paper);
+  }
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Brightness in linear light and the two dither methods.
+// Brightness on encoded values and the two dither methods.
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -15,13 +15,15 @@ double DarkShare(const std::vector<uint8_t>& dots, size_t dot_count) {
   return double(dark) / double(dot_count);
 }
 
-TEST(DitherTest, BrightnessIsInLinearLight) {
-  EXPECT_FLOAT_EQ(LinearBrightness(0x000000), 0.0f);
-  EXPECT_NEAR(LinearBrightness(0xFFFFFF), 1.0f, 1e-6);
-  EXPECT_NEAR(LinearBrightness(0xBCBCBC), 0.5f, 0.01f) << "sRGB 188 is half as bright as white";
-  EXPECT_NEAR(LinearBrightness(0x808080), 0.216f, 0.01f);
-  EXPECT_GT(LinearBrightness(0x00FF00), LinearBrightness(0x0000FF)) << "green brighter than red";
-  EXPECT_GT(LinearBrightness(0x0000FF), LinearBrightness(0xFF0000)) << "red brighter than blue";
+// The platform's gray matching of the same colours (0..255): what a picture turned to gray
+// before printing would print.
+TEST(DitherTest, BrightnessIsTheGrayTheHandheldMatches) {
+  struct Case {
+    uint32_t color;  // 0x00BBGGRR
+    int gray;
+  } const cases[] = {{0x000000, 0},   {0xFFFFFF, 255}, {0x808080, 128}, {0x111111, 17}, {0xEEEEEE, 238},
+                     {0x0000FF, 76},  {0x00FF00, 150}, {0xFF0000, 29},  {0x3264C8, 124}, {0xF0FA0A, 177}};
+  for (const Case& c : cases) EXPECT_NEAR(Brightness(c.color) * 255.0f, float(c.gray), 0.5f) << std::hex << c.color;
 }
 
 TEST(DitherTest, ErrorDiffusionKeepsTheAverageBrightness) {

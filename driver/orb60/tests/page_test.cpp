@@ -6,13 +6,13 @@ namespace orb60::driver::testing {
 namespace {
 
 constexpr int kBandHeight = 96;
-// The test picture: a black square on the left, a gray of half brightness in linear light
-// (sRGB 188) in the middle, white elsewhere.
+// The test picture: a black square on the left, a middle gray (128) in the middle, white
+// elsewhere.
 constexpr int kSquareLeft = 16, kSquareRight = 80, kGrayLeft = 128, kGrayRight = 320, kTop = 16, kBottom = 80;
 int Picture(int x, int y) {
   if (y < kTop || y >= kBottom) return 255;
   if (x >= kSquareLeft && x < kSquareRight) return 0;
-  if (x >= kGrayLeft && x < kGrayRight) return 188;
+  if (x >= kGrayLeft && x < kGrayRight) return 128;
   return 255;
 }
 
@@ -55,7 +55,7 @@ TEST_F(PageTest, BandsOfEveryDepthBecomeDots) {
     EXPECT_EQ(paper->DarkShare(kGrayRight, kTop, kPrintWidth, kBottom), 0.0);
     if (bpp != 1) {
       double share = paper->DarkShare(kGrayLeft, kTop, kGrayRight, kBottom);
-      EXPECT_NEAR(share, 0.5, 0.05) << "half the light, half the dots";
+      EXPECT_NEAR(share, 0.5, 0.02) << "half the brightness, half the dots";
     }
     for (auto& job : Jobs()) std::filesystem::remove(job.png);  // each depth its own job
   }
