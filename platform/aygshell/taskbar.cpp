@@ -46,9 +46,24 @@ void ReleaseDoneButton(HWND taskbar, POINT at) {
   PostMessageW(front, WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0);
 }
 
-// The title is that of the window in front, until a program says otherwise (SHSetNavBarText).
+// Whether the window is the requester of the navigation-bar text or owned by it.
+bool ServesTextRequester(HWND hwnd) {
+  HWND requester = State().nav_text_requester;
+  if (!requester || !IsWindow(requester)) return false;
+  for (int depth = 0; hwnd && depth < 32; ++depth, hwnd = GetWindow(hwnd, GW_OWNER))
+    if (hwnd == requester) return true;
+  return false;
+}
+
+// The title is that of the window in front, unless a program said otherwise (SHSetNavBarText)
+// and its window, or one it owns (its progress dialog), is still in front.
 void FollowWindow(HWND taskbar, HWND front) {
   if (!front || front == taskbar || !IsWindow(front)) return;
+  if (ServesTextRequester(front)) {
+    InvalidateRect(taskbar, nullptr, FALSE);
+    return;
+  }
+  State().nav_text_requester = nullptr;
   WCHAR title[256] = {};
   GetWindowTextW(front, title, 256);
   DefWindowProcW(taskbar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));

@@ -192,6 +192,13 @@ TEST_F(TaskbarTest, TitleFollowsTheWindowInFront) {
   EXPECT_EQ(ShownDoneButton(), DoneButton::Ok);
   SHSetNavBarText(picture, u"ORB-60:Disconnecting\u2026");
   EXPECT_EQ(TextOf(taskbar), u"ORB-60:Disconnecting\u2026");
+  // A window the requester owns (its progress dialog) leaves the busy text in place.
+  HWND progress = CreateWindowExW(0, u"ShellTestWindow", u"Printing", WS_POPUP | WS_VISIBLE, 20, 100, 200, 80,
+                                  picture, nullptr, nullptr, nullptr);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(GetActiveWindow(), progress);
+  EXPECT_EQ(TextOf(taskbar), u"ORB-60:Disconnecting\u2026");
+  DestroyWindow(progress);
   DestroyWindow(picture);
   EXPECT_EQ(GetActiveWindow(), main);
   EXPECT_EQ(TextOf(taskbar), u"Vostrel ver 1.2") << "neither the closed dialog's title nor its busy text";
