@@ -41,16 +41,21 @@ void TapScreenPoint(POINT screen) {
   InjectStylus(StylusAction::Up, screen);
 }
 
+// The middle of the part of a screen rectangle that is on the screen.
+Result<POINT> MiddleOnScreen(RECT rect) {
+  RECT shown{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+             std::min<LONG>(rect.right, GetSystemMetrics(SM_CXSCREEN)),
+             std::min<LONG>(rect.bottom, GetSystemMetrics(SM_CYSCREEN))};
+  if (shown.left >= shown.right || shown.top >= shown.bottom) return Error{ERROR_ACCESS_DENIED};
+  return POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
+}
+
 // The middle of the window's part of the screen, if a tap there reaches the window (or one
 // of its own children): a window covered there cannot be tapped by a person either.
 Result<POINT> TapPointOf(HWND window) {
   RECT rect;
   if (!GetWindowRect(window, &rect)) return Error{ERROR_INVALID_WINDOW_HANDLE};
-  RECT shown{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
-             std::min<LONG>(rect.right, GetSystemMetrics(SM_CXSCREEN)),
-             std::min<LONG>(rect.bottom, GetSystemMetrics(SM_CYSCREEN))};
-  if (shown.left >= shown.right || shown.top >= shown.bottom) return Error{ERROR_ACCESS_DENIED};
-  POINT middle{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
+  POINT middle = CE_TRY(MiddleOnScreen(rect));
   HWND hit = WindowAtPoint(middle);
   if (hit != window && !IsChild(window, hit)) return Error{ERROR_ACCESS_DENIED};
   return middle;
@@ -98,8 +103,11 @@ Status PickItem(int control_id, ItemControl expected, std::u16string_view text, 
   RECT item{};
   if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) < 0)
     return Error{ERROR_INVALID_INDEX};
-  POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-  ClientToScreen(list, &at);
+  // A list wider than the screen shows only part of each item: that part is tapped.
+  POINT origin{0, 0};
+  ClientToScreen(list, &origin);
+  item = RECT{item.left + origin.x, item.top + origin.y, item.right + origin.x, item.bottom + origin.y};
+  POINT at = CE_TRY(MiddleOnScreen(item));
   if (WindowAtPoint(at) != list) return Error{ERROR_ACCESS_DENIED};
   TapScreenPoint(at);
   return Ok();
