@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "driver/virtual/png_file.h"
@@ -84,6 +82,20 @@ void ShowState(const PrinterState& s) {
   printf("card swipes:  %zu waiting\n", s.swipes.size());
 }
 
+// Why a picture could not be written, in words.
+const char* WriteFailure(DWORD code) {
+  switch (code) {
+    case ERROR_DISK_FULL: return "the disk is full";
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_WRITE_PROTECT: return "the file system is read-only";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "no such folder";
+    case ERROR_NOT_ENOUGH_MEMORY: return "not enough memory";
+    case ERROR_INVALID_DATA: return "the paper could not be made a PNG";
+    default: return "the write failed";
+  }
+}
+
 }  // namespace
 
 int Render(const Args& args) {
@@ -110,16 +122,22 @@ int Render(const Args& args) {
     fprintf(stderr, "orb60: cannot read %s%s\n", input.c_str(), ec ? "" : " (larger than 64 MB)");
     return 1;
   }
-  std::ifstream in(input, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes(size);
+  FILE* in = fopen(input.c_str(), "rb");
+  if (!in || fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) {
+    if (in) fclose(in);
+    fprintf(stderr, "orb60: cannot read %s\n", input.c_str());
+    return 1;
+  }
+  fclose(in);
   if (output.empty()) output = std::filesystem::path(input).replace_extension(".png").string();
   auto printer = VirtualPrinter::Detached();
   if (!printer->Feed(bytes).ok() || !printer->FinishJob().ok()) {
     fprintf(stderr, "orb60: the printer did not print\n");
     return 1;
   }
-  if (!WritePaperPng(printer->paper(), output).ok()) {
-    fprintf(stderr, "orb60: cannot write %s\n", output.c_str());
+  if (ce::Status written = WritePaperPng(printer->paper(), output); !written.ok()) {
+    fprintf(stderr, "orb60: cannot write %s: %s\n", output.c_str(), WriteFailure(written.code()));
     return 1;
   }
   printf("%s: %zu bytes, %d dots of paper\n", output.c_str(), bytes.size(), printer->paper().Height());
@@ -242,8 +260,8 @@ int Jobs(const Args& args) {
   for (const PrintedJob& job : jobs) {
     std::error_code ec;
     auto bytes = std::filesystem::file_size(job.raw, ec);
-    auto image = ReadDotPng(job.png);
-    printf("%4d  %7ju bytes  %6d dots  %s\n", job.number, ec ? 0 : bytes, image ? image->height : 0,
+    auto length = ReadPaperLength(job.png);
+    printf("%4d  %7ju bytes  %7d dots  %s\n", job.number, ec ? 0 : bytes, length ? *length : 0,
            job.png.c_str());
   }
   if (jobs.empty()) printf("no jobs printed\n");
