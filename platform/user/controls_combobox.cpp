@@ -300,10 +300,12 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       return TypeOf(*window) == CBS_DROPDOWNLIST ? CB_ERR : 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (state.dropped)
+      if (state.dropped) {
         CloseUp(*window, Choice::Cancel);
-      else
+      } else {
         DropDown(*window);
+        if (state.dropped) TrackStylusFromCombo(state.list);
+      }
       return 0;
     case WM_KEYDOWN:
       Key(*window, wparam);

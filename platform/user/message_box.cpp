@@ -155,6 +155,11 @@ void ForgetMessageBoxAnswers() {
   TheAnswers().observer = nullptr;
 }
 
+bool IsMessageBoxWindow(HWND hwnd) {
+  auto window = FindWindowObject(hwnd);
+  return window && window->dialog && window->dialog->proc == MessageBoxProc;
+}
+
 }  // namespace ce::user
 
 using namespace ce;

@@ -9,6 +9,7 @@
 // window is also made invalid in every window painted after it that overlaps the area (a
 // child without WS_CLIPSIBLINGS may still cover a sibling); painting too much is safe.
 #include "user/paint.h"
+#include "ce/user_hit_test.h"
 
 #include <atomic>
 
@@ -434,13 +435,25 @@ extern "C" BOOL UpdateWindow(HWND hWnd) {
 }
 
 namespace {
+// A window of this thread that answers HTTRANSPARENT (a group box) lets the stylus through to
+// the windows below it, the controls it frames among them.
+bool PassesStylusThrough(const Window& window, POINT screen) {
+  if (window.thread_id != CurrentThreadId()) return false;
+  return SendMessageW(window.hwnd, WM_NCHITTEST, 0,
+                      MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))) == HTTRANSPARENT;
+}
+
 HWND DeepestAt(HWND hwnd, POINT screen) {
   auto window = FindWindowObject(hwnd);
   if (!window) return nullptr;
-  for (HWND child : window->children) {
+  std::vector<HWND> children = window->children;
+  for (HWND child : children) {
     auto c = FindWindowObject(child);
     if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-    if (rects::Contains(VisibleWindowRect(*c), screen)) return DeepestAt(child, screen);
+    if (!rects::Contains(VisibleWindowRect(*c), screen)) continue;
+    HWND found = DeepestAt(child, screen);
+    if (found == child && PassesStylusThrough(*c, screen)) continue;
+    return found;
   }
   return hwnd;
 }

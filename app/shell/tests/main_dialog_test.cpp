@@ -140,8 +140,7 @@ TEST_F(MainDialogTest, PickingAPictureOpensItsDialogOnThatFileAndRemembersIt) {
   Script script;
   script.WaitForWindow({kMainCaption})
       .Tap(res::kPicturePicker)
-      .PickItem(res::kPicturePicker, u"\\My Documents\\photo.png")
-      .PressKey(VK_ESCAPE)
+      .PickItem(res::kPicturePicker, u"\\My Documents\\photo.png")  // tapped: the list closes with it
       .WaitForWindow({kPictureCaption})
       .Do("look at the preview",
           [&] {
@@ -186,8 +185,7 @@ TEST_F(MainDialogTest, APickWhoseDialogIsNotBuiltYetBeepsAndIsNotRemembered) {
     Script script;
     script.WaitForWindow({kMainCaption})
         .Tap(c.picker)
-        .PickItem(c.picker, c.entry)
-        .PressKey(VK_ESCAPE)
+        .PickItem(c.picker, c.entry)  // tapped: the list closes with it
         .ReadText(c.picker, &after_pick)
         .ChooseMenuCommand(res::kExitCommand);
     RunApplication(u"", script);
