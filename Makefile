@@ -2,8 +2,14 @@
 # then configure and build.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+SANITIZE_DIR ?= build-sanitize
+# Seconds `make fuzz` gives each fuzz program.
+FUZZ_SECONDS ?= 60
+# Leaks fail a test as the other reports do: what a call loses adds up on a device that runs
+# for days.
+SANITIZE_ASAN_OPTIONS ?= detect_leaks=1
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test configure-sanitize test-sanitize fuzz bench clean
 
 all: build
 
@@ -22,10 +28,28 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
 
+# The sanitizer build: clang, with the address and undefined-behaviour sanitizers (see the
+# CE_SANITIZE option); the fuzz programs are made in it too.
+configure-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCE_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+
+# The whole suite again in the sanitizer build: any report fails its test.
+test-sanitize: configure-sanitize
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
+
+# Runs every fuzz program for FUZZ_SECONDS, or those of FUZZ_TARGETS (fuzz/run says where
+# what they find goes).
+fuzz: configure-sanitize
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_programs
+	@fuzz/run $(SANITIZE_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 bench: configure
 	@scripts/install-deps --bench
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -90,14 +90,9 @@ LRESULT OnSetImage(HWND hwnd, HBITMAP bitmap, Build build) {
     bool centred = !old && (style & SS_CENTERIMAGE);
     SetBarForBitmap(hwnd, SB_HORZ, size->width, cw, GetSystemMetrics(SM_CXVSCROLL), size->height >= ch, centred);
     SetBarForBitmap(hwnd, SB_VERT, size->height, ch, GetSystemMetrics(SM_CYHSCROLL), size->width >= cw, centred);
-  } else {
-    // Without a bitmap nothing scrolls: the bars go with their ranges.
-    SCROLLINFO empty{};
-    empty.cbSize = sizeof empty;
-    empty.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    SetScrollInfo(hwnd, SB_HORZ, &empty, TRUE);
-    SetScrollInfo(hwnd, SB_VERT, &empty, TRUE);
   }
+  // Without a bitmap the bars keep their ranges and positions (hidden with the style bits), so
+  // a bitmap set again later starts where the last one was.
   InvalidateRect(hwnd, nullptr, TRUE);
   UpdateWindow(hwnd);
   return reinterpret_cast<LRESULT>(old);

@@ -157,8 +157,12 @@ HBITMAP Decompress(const DecompressorInput& input) {
 HBITMAP LoadFromPath(LPCWSTR path) {
   {
     LibraryProcedure<ShellImageFileLoader> shell(u"aygshell.dll", MAKEINTRESOURCEW(kShellImageFileOrdinal));
-    if (shell.get())
+    if (shell.get()) {
       if (HBITMAP bitmap = shell.get()(path)) return bitmap;
+      // It reads every format the decompressor reads: a picture it found damaged would only
+      // be read again to fail again.
+      if (GetLastError() == ERROR_INVALID_DATA) return nullptr;
+    }
   }
   if (HBITMAP bitmap = SHLoadDIBitmap(path)) return bitmap;
 

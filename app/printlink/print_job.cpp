@@ -6,7 +6,6 @@
 namespace vostrel {
 namespace {
 
-constexpr int kEscapePassThrough = 19;
 constexpr int kHandheldDocInfoSize = 20;
 constexpr COLORREF kNoTransparentColour = 0xFFFFFFFF;
 
@@ -151,6 +150,11 @@ bool PrintJob::FinishDocument() {
   kit::EndBusy(busy_);
   busy_open_ = false;
   return success;
+}
+
+void PrintJob::ReleasePrinter() {
+  if (dc_) DeleteTheDC();
+  CloseProgressAndEvent();
 }
 
 void PrintJob::CloseProgressAndEvent() {

@@ -71,6 +71,11 @@ class PrintJob {
   // printing!" unless EndDoc succeeded, and the busy indicator ended. Returns that success.
   bool FinishDocument();
 
+  // For a path that stops before any document call and shows its own message: deletes the
+  // DC, destroys the dialog and closes the event now, and leaves the busy indicator to the
+  // end of the job, so that the message comes while the window is still busy.
+  void ReleasePrinter();
+
  private:
   bool GoOn();
   void CloseProgressAndEvent();

@@ -28,11 +28,6 @@ InformationCache& Cache() {
   return cache;
 }
 
-bool EscapeSupported(HDC dc, int escape) {
-  int32_t asked = escape;
-  return ExtEscape(dc, kEscapeQuerySupport, sizeof asked, reinterpret_cast<LPCSTR>(&asked), 0, nullptr) > 0;
-}
-
 // A name of the device-names block: the block holds four 16-bit offsets, counted in
 // characters from its start as the record is defined, each to a zero-terminated name. The
 // block comes from outside: a name must start inside it and end before its end.
@@ -81,16 +76,9 @@ void FreeBlock(HGLOBAL block) {
 
 }  // namespace
 
-std::string_view PrinterInfo::Identity() const {
-  const char* text = reinterpret_cast<const char*>(bytes.data());
-  size_t length = 0;
-  while (length < kIdentityBytes && text[length]) ++length;
-  return {text, length};
-}
-
-bool PrinterInfo::HasCapability(int k) const {
-  if (k < 0 || k > kCapBarcodeReader) return false;
-  return (bytes[27 + k / 7] >> (k % 7)) & 1;
+bool EscapeSupported(HDC dc, int escape) {
+  int32_t asked = escape;
+  return ExtEscape(dc, kEscapeQuerySupport, sizeof asked, reinterpret_cast<LPCSTR>(&asked), 0, nullptr) > 0;
 }
 
 UINT_PTR CALLBACK PageSetupHook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -7,9 +7,8 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <string_view>
 
+#include "app/printlink/printer_info.h"
 #include "ce/sync.h"  // before ce/user.h, which gives the wait constants only when missing
 #include "ce/gdi.h"
 #include "ce/user.h"
@@ -27,29 +26,8 @@ inline constexpr DWORD kPageSetupBaseFlags = 0x200B;
 inline constexpr DWORD kPageSetupSelection = 0x20000000;
 
 inline constexpr int kEscapeQuerySupport = 8;
+inline constexpr int kEscapePassThrough = 19;
 inline constexpr int kEscapeReadCard = 7000;  // its support marks an ORB-60 DC
-inline constexpr int kEscapeInformation = 7003;
-
-// The 32-byte record that escape 7003 gives.
-struct PrinterInfo {
-  static constexpr size_t kSize = 32;
-  static constexpr size_t kIdentityBytes = 27;
-  std::array<uint8_t, kSize> bytes{};
-
-  // The identity text in the handheld's ANSI code page, up to its first zero byte.
-  std::string_view Identity() const;
-  // Capability k (0-10): IrDA, magnetic card reader, three-head reader, Katakana, Kanji,
-  // Fahrenheit, Bluetooth, upgradable firmware, Korean, black mark, barcode reader.
-  bool HasCapability(int k) const;
-  // Factory switches 1 to 7 as bits 0-6.
-  uint8_t Switches() const { return bytes[31] & 0x7F; }
-};
-
-// Capability numbers of PrinterInfo::HasCapability.
-enum PrinterCapability : int {
-  kCapIrDA = 0, kCapMagneticCard, kCapThreeHeadCard, kCapKatakana, kCapKanji, kCapFahrenheit,
-  kCapBluetooth, kCapUpgradableFirmware, kCapKorean, kCapBlackMark, kCapBarcodeReader,
-};
 
 // The printer's stored settings: registry value names under HKEY_LOCAL_MACHINE\Printers\<name>.
 inline constexpr std::array<const char16_t*, 19> PrinterSettingNames = {
@@ -77,6 +55,9 @@ UINT_PTR CALLBACK PageSetupHook(HWND dialog, UINT message, WPARAM wparam, LPARAM
 // The printer's information record: the cached one once a read succeeded (whatever the DC),
 // else read through `dc`; null without a DC and cache, or when the read fails.
 const PrinterInfo* GetPrinterInfo(HDC dc);
+
+// Whether the driver of `dc` answers escape 8 that it supports `escape`.
+bool EscapeSupported(HDC dc, int escape);
 
 // The stored setting PrinterSettingNames[index] of the printer named under
 // HKEY_LOCAL_MACHINE\ControlPanel\QAVO ORB-60 Printer; 0 when anything is missing.

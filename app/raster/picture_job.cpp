@@ -67,8 +67,9 @@ PictureJobResult PrintPicture(HWND dialog, HWND menu_bar, HBITMAP& picture, cons
     }
     if (!scaled || !ReadSize(scaled, size)) {
       if (scaled && scaled != picture) DeleteObject(scaled);
-      job.reset();  // the DC, the progress dialog, the event and the busy indicator go
+      job->ReleasePrinter();
       ShowPrintMessage(dialog, IDS_NOT_AN_IMAGE);
+      // The wait cursor goes as this block ends, then the busy indicator with the job.
       return PictureJobResult::kScalingFailed;
     }
     if (scaled != picture) {

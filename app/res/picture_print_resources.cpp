@@ -18,6 +18,8 @@ using ce::rc::DialogRect;
 
 constexpr char16_t kBitmapViewClass[] = u"STATICBITMAP";  // the kit's preview control
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP;
+// With scroll bars, and centred: a picture larger than the preview starts at its middle.
+constexpr DWORD kPreviewStyle = SS_BITMAP | SS_NOTIFY | SS_CENTERIMAGE | WS_HSCROLL | WS_VSCROLL;
 
 constexpr std::u16string_view kHorizontalItems[] = {u"Left", u"Center in Page", u"Right"};
 constexpr std::u16string_view kVerticalItems[] = {u"Top", u"Center in Page", u"Bottom"};
@@ -25,8 +27,8 @@ constexpr std::u16string_view kVerticalItems[] = {u"Top", u"Center in Page", u"B
 std::vector<BYTE> PicturePrintDialogTemplate() {
   return ce::rc::DialogTemplate(u"Picture printing preview", 160, 165)
       .ExStyle(WS_EX_CAPTIONOKBTN)
-      .Control({ce::rc::ControlClass::Named(kBitmapViewClass), kPictureView, u"", DialogRect{2, 2, 156, 110},
-                WS_BORDER | WS_HSCROLL | WS_VSCROLL})
+      .Control({ce::rc::ControlClass::Named(kBitmapViewClass), kPictureView, u"Bitmap", DialogRect{2, 2, 156, 110},
+                kPreviewStyle})
       .GroupBox(u"Stretch picture", DialogRect{2, 114, 68, 49})
       .RadioButton(kStretchNoneRadio, u"None", DialogRect{6, 124, 60, 10}, WS_GROUP | WS_TABSTOP)
       .RadioButton(kStretchWidthRadio, u"Width only", DialogRect{6, 136, 60, 10})

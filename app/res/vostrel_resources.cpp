@@ -12,6 +12,9 @@ ce::ResourceTable MakeVostrelResources() {
   AddTextPrintResources(table);
   AddTextFormatResources(table);
   AddPicturePrintResources(table);
+  AddBarcodeResources(table);
+  AddCardReaderResources(table);
+  AddPrinterPropertiesResources(table);
   return table;
 }
 

@@ -24,6 +24,8 @@ const FilePicker kPickers[] = {
 
 constexpr DWORD kHidden = 0x2;
 constexpr DWORD kFolder = 0x10;
+// The deepest folder a handheld path can name: each level takes a separator and a character.
+constexpr int kMaxFolderDepth = MAX_PATH / 2;
 
 std::u16string Folded(std::u16string text) {
   CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
@@ -67,8 +69,14 @@ bool Matches(std::u16string_view name, std::span<const char16_t* const> extensio
   return false;
 }
 
-void Walk(HWND list, ListedTexts& listed, std::u16string_view folder, std::span<const char16_t* const> extensions,
-          std::u16string_view prefix) {
+// The folders one walk has searched, by the store's object identifier, which the device and
+// inode of the folder's file make. "\Documents" leads into the user's own folder, where links
+// may lead back up the tree or into each other: each folder is searched once, under the first
+// path that reaches it, so that no link loop or web of links keeps the walk going.
+using SearchedFolders = std::unordered_set<DWORD>;
+
+void Walk(HWND list, ListedTexts& listed, SearchedFolders& searched, std::u16string_view folder, int depth,
+          std::span<const char16_t* const> extensions, std::u16string_view prefix) {
   std::u16string own_path = std::u16string(folder) + u"\\";
   std::u16string pattern = own_path + u"*";
   WIN32_FIND_DATAW found{};
@@ -80,7 +88,9 @@ void Walk(HWND list, ListedTexts& listed, std::u16string_view folder, std::span<
     if (found.dwFileAttributes & kHidden) continue;
     if (found.dwFileAttributes & kFolder) {
       if (name == u"." || name == u"..") continue;
-      Walk(list, listed, std::u16string(folder) + u"\\" + std::u16string(name), extensions, prefix);
+      if (depth >= kMaxFolderDepth || !searched.insert(found.dwOID).second) continue;
+      Walk(list, listed, searched, std::u16string(folder) + u"\\" + std::u16string(name), depth + 1, extensions,
+           prefix);
       continue;
     }
     uint64_t size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
@@ -115,7 +125,8 @@ bool HasExtension(std::u16string_view name, std::u16string_view extension) {
 void ListMatchingFiles(HWND list, std::u16string_view folder, std::span<const char16_t* const> extensions,
                        std::u16string_view prefix) {
   ListedTexts listed(list);
-  Walk(list, listed, folder, extensions, prefix);
+  SearchedFolders searched;
+  Walk(list, listed, searched, folder, 0, extensions, prefix);
 }
 
 }  // namespace vostrel

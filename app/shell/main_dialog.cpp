@@ -204,23 +204,26 @@ void MainDialog::OpenPickedFile(const FilePicker& picker) {
   }
   UpdateWindow(Handle());
   const std::u16string entry = PickerText(picker.kind);
+  bool opened = false;
   switch (picker.kind) {
     case FileKind::Word:
-      RunWordPrintDialog(entry, this, doc_as_text_);
+      opened = RunWordPrintDialog(entry, this, doc_as_text_);
       break;
     case FileKind::Html:
-      RunHtmlPrintDialog(entry, this, html_as_text_);
+      opened = RunHtmlPrintDialog(entry, this, html_as_text_);
       break;
     case FileKind::Text:
-      RunTextPrintDialog(entry, this);
+      opened = RunTextPrintDialog(entry, this);
       break;
     case FileKind::Picture:
-      RunPicturePrintDialog(entry, this);
+      opened = RunPicturePrintDialog(entry, this);
       break;
   }
+  // A kind whose dialog is not there yet: the pick went nowhere, so it is not remembered.
+  if (!opened) MessageBeep(kExclamationBeep);
   HWND list = GetDlgItem(picker.list_id);
   if (!list) return;  // the dialog went while the picked file's dialog ran
-  WriteMainString(picker.value_name, SelectedText(list));
+  if (opened) WriteMainString(picker.value_name, SelectedText(list));
   SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 

@@ -29,7 +29,8 @@ class MainDialog : public ce::fw::Dialog {
 
   // Fills a file picker's list afresh, reselecting the entry picked before.
   void FillFilePicker(const FilePicker& picker);
-  // Runs the picked file's dialog; beeps when nothing is picked.
+  // Runs the picked file's dialog and remembers the pick; beeps when nothing is picked or
+  // the kind has no dialog yet.
   void OpenPickedFile(const FilePicker& picker);
 
  protected:

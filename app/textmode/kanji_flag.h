@@ -2,20 +2,9 @@
 // the run, with whether it has been learnt at all.
 #pragma once
 
-#include <array>
-#include <span>
-
-#include "ce/types.h"
+#include "app/printlink/printer_info.h"
 
 namespace vostrel {
-
-// The printer information record of driver escape 7003.
-inline constexpr size_t kPrinterInfoSize = 32;
-using PrinterInfoRecord = std::array<BYTE, kPrinterInfoSize>;
-
-// Capability byte 27, bit 4: Kanji symbols.
-inline constexpr size_t kKanjiCapabilityByte = 27;
-inline constexpr BYTE kKanjiCapabilityBit = 1 << 4;
 
 struct KanjiFlag {
   bool kanji = false;  // counts only when known
@@ -23,8 +12,8 @@ struct KanjiFlag {
 
   bool HasKanji() const { return known && kanji; }
   // Learns the flag from a record and marks it known.
-  void Learn(const PrinterInfoRecord& record) {
-    kanji = (record[kKanjiCapabilityByte] & kKanjiCapabilityBit) != 0;
+  void Learn(const PrinterInfo& info) {
+    kanji = info.HasCapability(kCapKanji);
     known = true;
   }
 };

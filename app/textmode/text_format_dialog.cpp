@@ -12,6 +12,7 @@
 #include "app/res/main_dialog_ids.h"
 #include "app/res/text_format_ids.h"
 #include "app/textmode/code_page_list.h"
+#include "app/textmode/dropped_width.h"
 #include "app/textmode/kanji_flag.h"
 #include "app/textmode/translation_code_page.h"
 #include "ce/aygshell.h"
@@ -99,11 +100,7 @@ void TextFormatDialog::ReadSettings() {
   // The font list offers "Japanese" only while the printer is not known to lack Kanji.
   KanjiFlag& kanji = ProgramKanjiFlag();
   if (!kanji.known) {
-    if (const PrinterInfo* info = GetPrinterInfo(nullptr)) {
-      PrinterInfoRecord record{};
-      std::ranges::copy(info->bytes, record.begin());
-      kanji.Learn(record);
-    }
+    if (const PrinterInfo* info = GetPrinterInfo(nullptr)) kanji.Learn(*info);
   }
 }
 
@@ -224,29 +221,7 @@ void TextFormatDialog::SelectCurrentCodePage() {
   g_translation_code_page = static_cast<UINT>(SendMessageW(list, CB_GETITEMDATA, 0, 0));
 }
 
-void TextFormatDialog::SetCodePageDropWidth() {
-  HWND list = GetDlgItem(res::kCodePageList);
-  const int scroll_bar = GetSystemMetrics(SM_CXVSCROLL);
-  int width = GetSystemMetrics(SM_CXSCREEN) - scroll_bar;
-  if (HDC dc = GetDC(list)) {
-    HGDIOBJ old_font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
-    int widest = 0;
-    const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-      const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-      if (length <= 0) continue;
-      std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-      SIZE extent{};
-      if (GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(length), &extent))
-        widest = std::max(widest, static_cast<int>(extent.cx));
-    }
-    if (old_font) SelectObject(dc, old_font);
-    ReleaseDC(list, dc);
-    width = widest + 2 * GetSystemMetrics(SM_CXEDGE) - scroll_bar;
-  }
-  SendMessageW(list, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::max(width, 0)), 0);
-}
+void TextFormatDialog::SetCodePageDropWidth() { FitDroppedWidth(GetDlgItem(res::kCodePageList)); }
 
 void TextFormatDialog::SelectFirstWhereNone(int list_id, int& setting) {
   HWND list = GetDlgItem(list_id);

@@ -31,12 +31,10 @@ LONG DotsToHundredthsMm(int64_t dots) {
                                                std::numeric_limits<LONG>::max()));
 }
 
-std::optional<PrinterInfoRecord> PrinterRecordOf(HDC dc) {
+std::optional<PrinterInfo> PrinterRecordOf(HDC dc) {
   const PrinterInfo* info = GetPrinterInfo(dc);
   if (!info) return std::nullopt;
-  PrinterInfoRecord record{};
-  std::copy(info->bytes.begin(), info->bytes.end(), record.begin());
-  return record;
+  return *info;
 }
 
 // The text's bytes in pieces of 64, each announced by its progress line, then the remainder.

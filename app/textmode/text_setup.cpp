@@ -37,7 +37,7 @@ class CommandBlock {
 
 void LearnKanjiFlag(KanjiFlag& kanji, const TextSetupPrinter& printer) {
   if (kanji.known || !printer.get_printer_info) return;
-  if (std::optional<PrinterInfoRecord> record = printer.get_printer_info()) kanji.Learn(*record);
+  if (std::optional<PrinterInfo> info = printer.get_printer_info()) kanji.Learn(*info);
 }
 
 }  // namespace

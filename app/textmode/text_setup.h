@@ -22,7 +22,7 @@ inline constexpr size_t kTextSetupBufferSize = 128;
 struct TextSetupPrinter {
   // GetPrinterInfo with the job's DC: the 32-byte record, or none when the printer gave none.
   // Asked only while the Kanji flag is not known; leave it empty when there is no DC.
-  std::function<std::optional<PrinterInfoRecord>()> get_printer_info;
+  std::function<std::optional<PrinterInfo>()> get_printer_info;
 };
 
 // The block for `settings`. While `kanji` is not known it is learnt from the printer (see

@@ -54,6 +54,52 @@ void BM_RenderTextJobToPng(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTextJobToPng)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Streams much longer than the paper, fed whole as `orb60 render` feeds them: after the
+// paper's end the printer only parses, so each takes a few seconds at most.
+enum class LongStream { WideText, TurnedBoldText, PlainText, Barcodes, CharacterDefinitions };
+
+std::vector<uint8_t> Repeated(std::vector<uint8_t> head, const std::string& unit, size_t size) {
+  while (head.size() < size) head.insert(head.end(), unit.begin(), unit.end());
+  head.resize(size);
+  return head;
+}
+
+std::vector<uint8_t> MakeLongStream(LongStream kind) {
+  switch (kind) {
+    case LongStream::WideText:
+      return Repeated({0x1D, 0x21, 0x77}, "WIDE TEXT WIDE TEXT\n", 8u << 20);
+    case LongStream::TurnedBoldText:
+      return Repeated({0x1B, 0x56, 0x01, 0x1B, 0x45, 0x01}, "turned bold text, turned bold\n", 4700000);
+    case LongStream::PlainText:
+      return Repeated({}, "plain text of a receipt line\n", 64u << 20);
+    case LongStream::Barcodes:
+      return Repeated({}, std::string("\x1dkI\x0c" "123456789012\n"), 32u << 20);
+    case LongStream::CharacterDefinitions: {
+      std::string definition = "\x1b&2AA" + std::string(48, '\x55');
+      return Repeated({}, definition, 64u << 20);
+    }
+  }
+  return {};
+}
+
+void BM_RenderLongStream(benchmark::State& state) {
+  const std::vector<uint8_t> job = MakeLongStream(LongStream(state.range(0)));
+  int rows = 0;
+  for (auto _ : state) {
+    auto printer = orb60::VirtualPrinter::Detached();
+    benchmark::DoNotOptimize(printer->Feed(job).ok());
+    benchmark::DoNotOptimize(printer->FinishJob().ok());
+    rows = printer->paper().Height();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(job.size()));
+  state.counters["paper_dots"] = rows;
+}
+BENCHMARK(BM_RenderLongStream)
+    ->ArgName("stream")
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -35,6 +35,30 @@ std::optional<std::string> WithoutCheckDigit(const std::string& data, size_t len
   return std::nullopt;
 }
 
+// UPC-E as zint takes it, the number system and six digits (with the check digit too when
+// given). 6-8 digits are UPC-E already; 11 or 12 digits are a UPC-A number, which the printer
+// compresses when its zeros allow, and refuses otherwise.
+std::optional<std::string> UpcEDigits(const std::string& data) {
+  if (!AllDigits(data) || data.size() < 6) return std::nullopt;
+  if (data.size() == 6) return data;
+  if (data.size() <= 8) return data[0] == '0' || data[0] == '1' ? std::optional<std::string>(data) : std::nullopt;
+  std::optional<std::string> upca = WithoutCheckDigit(data, 11);
+  if (!upca || ((*upca)[0] != '0' && (*upca)[0] != '1')) return std::nullopt;
+  const std::string maker = upca->substr(1, 5), product = upca->substr(6, 5);
+  std::string compressed;
+  if (maker[2] <= '2' && maker.ends_with("00") && product.starts_with("00"))
+    compressed = maker.substr(0, 2) + product.substr(2, 3) + maker[2];
+  else if (maker.ends_with("00") && product.starts_with("000"))
+    compressed = maker.substr(0, 3) + product.substr(3, 2) + '3';
+  else if (maker.ends_with('0') && product.starts_with("0000"))
+    compressed = maker.substr(0, 4) + product[4] + '4';
+  else if (product.starts_with("0000") && product[4] >= '5')
+    compressed = maker + product[4];
+  else
+    return std::nullopt;
+  return (*upca)[0] + compressed;
+}
+
 std::optional<BarSymbol> EncodeWithZint(int zint_type, const std::string& data) {
   std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
   if (!symbol) return std::nullopt;
@@ -60,8 +84,8 @@ std::optional<BarSymbol> EncodeBarcode(int symbology, std::span<const uint8_t> b
       if (auto digits = WithoutCheckDigit(data, 11)) return EncodeWithZint(BARCODE_UPCA, *digits);
       return std::nullopt;
     case Symbology::kUpcE:
-      if (!AllDigits(data) || data.size() < 6 || data.size() > 8) return std::nullopt;
-      return EncodeWithZint(BARCODE_UPCE, data);
+      if (auto digits = UpcEDigits(data)) return EncodeWithZint(BARCODE_UPCE, *digits);
+      return std::nullopt;
     case Symbology::kEan13:
       if (auto digits = WithoutCheckDigit(data, 12)) return EncodeWithZint(BARCODE_EANX, *digits);
       return std::nullopt;

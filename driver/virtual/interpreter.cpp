@@ -70,8 +70,8 @@ constexpr int kSerialSpeeds[] = {1200, 2400, 4800, 9600, 19200, 57600, 115200};
 }  // namespace
 
 Interpreter::Interpreter(StateStore& store, FontSet& fonts, Paper& paper)
-    : store_(store), fonts_(fonts), paper_(paper), layout_(fonts, paper) {
-  const PrinterState& state = store_.Load();
+    : fonts_(fonts), paper_(paper), layout_(fonts, paper), started_with_(store.Load()), state_(started_with_) {
+  const PrinterState& state = state_;
   kanji_capable_ = state.Has(Capability::kKanji);
   cr_like_lf_ = state.switches & kSwitchCrLikeLf;
   code_page_ = state.code_page;
@@ -80,19 +80,45 @@ Interpreter::Interpreter(StateStore& store, FontSet& fonts, Paper& paper)
 }
 
 void Interpreter::UpdateState(const std::function<void(PrinterState&)>& change) {
-  // A state that cannot be written leaves the printer as it was; the job goes on.
-  (void)store_.Update(change);
+  change(state_);
+  state_changed_ = true;
+}
+
+void Interpreter::ApplyStateChanges(PrinterState& now) const {
+  if (!state_changed_) return;
+  // Beeps count up, whoever else counted meanwhile; the rest is what the job set last.
+  now.beeps += state_.beeps - started_with_.beeps;
+  auto take = [&](auto member) {
+    if (state_.*member != started_with_.*member) now.*member = state_.*member;
+  };
+  take(&PrinterState::black_mark);
+  take(&PrinterState::serial_speed);
+  take(&PrinterState::irda_speed);
+  take(&PrinterState::irda_protocol);
+  take(&PrinterState::logo);
+  for (int f = 0; f < 2; ++f)
+    if (state_.user_fonts[f] != started_with_.user_fonts[f]) now.user_fonts[f] = state_.user_fonts[f];
 }
 
 void Interpreter::Feed(std::span<const uint8_t> bytes) {
+  if (pending_.empty()) {
+    // Read where the bytes are; only an incomplete command at their end is kept.
+    size_t used = StepAll(bytes);
+    pending_.assign(bytes.begin() + used, bytes.end());
+    return;
+  }
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  pending_.erase(pending_.begin(), pending_.begin() + StepAll(pending_));
+}
+
+size_t Interpreter::StepAll(std::span<const uint8_t> bytes) {
   size_t at = 0;
-  while (at < pending_.size()) {
-    size_t used = Step(std::span<const uint8_t>(pending_).subspan(at));
+  while (at < bytes.size()) {
+    size_t used = Step(bytes.subspan(at));
     if (used == 0) break;
     at += used;
   }
-  pending_.erase(pending_.begin(), pending_.begin() + at);
+  return at;
 }
 
 void Interpreter::Finish() {
@@ -163,15 +189,16 @@ size_t Interpreter::Step(std::span<const uint8_t> rest) {
 size_t Interpreter::StepText(std::span<const uint8_t> rest) {
   uint8_t b = rest[0];
   TextMode& mode = layout_.mode();
+  const bool printing = !PaperEnded();
   if (mode.kanji && kanji_capable_) {
     bool pair = mode.kanji_code_system == 1 ? IsShiftJisLead(b) : (b >= 0x21 && b <= 0x7E);
     if (pair) {
       if (rest.size() < 2) return 0;
-      layout_.PrintKanji(b, rest[1]);
+      if (printing) layout_.PrintKanji(b, rest[1]);
       return 2;
     }
   }
-  layout_.PrintByte(b);
+  if (printing) layout_.PrintByte(b);
   return 1;
 }
 
@@ -229,7 +256,7 @@ size_t Interpreter::StepEsc(std::span<const uint8_t> rest) {
         if (n < kUserCharFirst) return;
         CharFont font = mode.font;
         UpdateState([&](PrinterState& s) { s.user_fonts[int(font)].defined[n - kUserCharFirst] = false; });
-        layout_.LoadUserChars(store_.Load());
+        layout_.ForgetUserChar(font, n);
       });
     case '@':
       ResetPrinter();
@@ -323,10 +350,9 @@ size_t Interpreter::StepGs(std::span<const uint8_t> rest) {
       return WithByte(rest, [&](uint8_t n) {
         std::optional<int> m = DigitUpTo(n, 3);
         if (!m) return;
-        const PrinterState& state = store_.Load();
-        if (state.logo.Empty()) return;
+        if (state_.logo.Empty() || PaperEnded()) return;
         layout_.FlushLine();
-        PrintLogo(state.logo, LogoMode(*m), layout_.AreaLeft(), paper_);
+        PrintLogo(state_.logo, LogoMode(*m), layout_.AreaLeft(), paper_);
       });
     case 'H':
       return WithByte(rest, [&](uint8_t n) {
@@ -456,6 +482,7 @@ size_t Interpreter::PrintBarcodeCommand(std::span<const uint8_t> rest) {
     if (rest.size() < total) return 0;
     data = rest.subspan(4, rest[3]);
   }
+  if (PaperEnded()) return total;
   layout_.FlushLine();
   PrintBarcode(layout_, paper_, m, data);
   return total;
@@ -469,7 +496,7 @@ size_t Interpreter::PrintRasterCommand(std::span<const uint8_t> rest) {
   size_t width_bytes = rest[4] | rest[5] << 8, height = rest[6] | rest[7] << 8;
   size_t total = 8 + width_bytes * height;
   if (rest.size() < total) return 0;
-  if (m) {
+  if (m && !PaperEnded()) {
     layout_.FlushLine();
     PrintRaster(rest.subspan(8, width_bytes * height), int(width_bytes), int(height), RasterMode(*m),
                 layout_.AreaLeft(), paper_);

@@ -23,11 +23,19 @@ class Interpreter {
   // The job ends: the line buffer is printed, an incomplete command is dropped.
   void Finish();
 
+  // What the job changed in the printer's lasting state (settings, logo, user-defined
+  // characters, beeps), laid over the state as it is now: the job's commands change its own
+  // copy, and the store is written once, when the job ends.
+  bool StateChanged() const { return state_changed_; }
+  void ApplyStateChanges(PrinterState& now) const;
+
   const TextLayout& layout() const { return layout_; }
 
  private:
   // How many bytes the command at the start of rest takes; 0 when it is not complete yet.
   size_t Step(std::span<const uint8_t> rest);
+  // Steps through every complete command; returns the bytes they took.
+  size_t StepAll(std::span<const uint8_t> bytes);
   size_t StepEsc(std::span<const uint8_t> rest);
   size_t StepGs(std::span<const uint8_t> rest);
   size_t StepFs(std::span<const uint8_t> rest);
@@ -44,11 +52,15 @@ class Interpreter {
   void FindBlackMark();
   void ResetPrinter();
   void UpdateState(const std::function<void(PrinterState&)>& change);
+  // Past the paper's end nothing more can be printed: commands are only parsed.
+  bool PaperEnded() const { return paper_.Position() >= kMaxPaperRows; }
 
-  StateStore& store_;
   FontSet& fonts_;
   Paper& paper_;
   TextLayout layout_;
+  PrinterState started_with_;
+  PrinterState state_;
+  bool state_changed_ = false;
   std::vector<uint8_t> pending_;
   bool powered_off_ = false;
   bool peripheral_enabled_ = true;

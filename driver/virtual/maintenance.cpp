@@ -13,7 +13,7 @@ constexpr int kLabelPitch = 480;
 
 void Interpreter::FindBlackMark() {
   layout_.FlushLine();
-  if (!store_.Load().black_mark) return;
+  if (!state_.black_mark) return;
   int position = paper_.Position();
   paper_.Feed((position / kLabelPitch + 1) * kLabelPitch - position);
 }
@@ -25,12 +25,12 @@ void Interpreter::ResetPrinter() {
 }
 
 void Interpreter::PrintTestPage(bool extended) {
-  if (internal_) return;
+  if (internal_ || PaperEnded()) return;
   layout_.FlushLine();
   TextMode saved = layout_.mode();
   layout_.ResetMode();
   internal_ = true;
-  RunInternal(TestPageStream(store_.Load(), extended ? TestPage::kExtended : TestPage::kStandard));
+  RunInternal(TestPageStream(state_, extended ? TestPage::kExtended : TestPage::kStandard));
   internal_ = false;
   layout_.mode() = saved;
 }

@@ -1,9 +1,14 @@
 #include "driver/virtual/png_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
+
+#include "kernel/file_support.h"
 
 namespace orb60 {
 namespace {
@@ -13,25 +18,48 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-constexpr int kMaxReadDimension = 1 << 22;
+// libpng's own limits are the paper's: whatever the printer prints it writes, and whatever it
+// wrote reads back (libpng's default would refuse a job of more than 1,000,000 rows).
+void LimitToPaper(png_structp png) {
+  png_set_user_limits(png, kPaperWidth, kMaxPaperRows);
+  png_set_chunk_malloc_max(png, 1 << 20);
+}
 
-}  // namespace
+// Where the bytes go, and the host's error when they could not.
+struct Output {
+  FILE* file = nullptr;
+  int error = 0;
+};
 
-ce::Status WritePaperPng(const Paper& paper, const std::filesystem::path& file) {
-  File out(fopen(file.c_str(), "wb"));
-  if (!out) return ce::Error{ERROR_ACCESS_DENIED};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+void WriteBytes(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<Output*>(png_get_io_ptr(png));
+  if (fwrite(data, 1, length, out->file) != length) {
+    out->error = errno ? errno : EIO;
+    png_error(png, "write failed");
+  }
+}
+
+void FlushBytes(png_structp) {}
+
+void Quiet(png_structp, png_const_charp) {}
+
+// The PNG into an open file. A write the host refused gives the host's reason; libpng
+// refusing the picture itself gives ERROR_INVALID_DATA.
+ce::Status WritePng(const Paper& paper, FILE* file) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
     return ce::Error{ERROR_NOT_ENOUGH_MEMORY};
   }
+  Output out{file};
   std::vector<uint8_t> row(kPaperRowBytes);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return ce::Error{ERROR_DISK_FULL};
+    return ce::Error{out.error ? ce::ErrorFromErrno(out.error) : DWORD(ERROR_INVALID_DATA)};
   }
-  png_init_io(png, out.get());
+  png_set_write_fn(png, &out, &WriteBytes, &FlushBytes);
+  LimitToPaper(png);
   int height = std::max(1, paper.Height());
   png_set_IHDR(png, info, kPaperWidth, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -45,14 +73,52 @@ ce::Status WritePaperPng(const Paper& paper, const std::filesystem::path& file) 
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  if (fflush(out.get()) != 0) return ce::Error{ERROR_DISK_FULL};
   return ce::Ok();
+}
+
+}  // namespace
+
+// Written under a name of its own and renamed when complete: the file either holds the
+// whole picture or is not there.
+ce::Status WritePaperPng(const Paper& paper, const std::filesystem::path& file) {
+  std::filesystem::path partial = file;
+  partial += ".part-" + std::to_string(getpid());
+  FILE* out = fopen(partial.c_str(), "wb");
+  if (!out) return ce::Error{ce::ErrorFromErrno(errno)};
+  ce::Status written = WritePng(paper, out);
+  if (fflush(out) != 0 && written.ok()) written = ce::Error{ce::ErrorFromErrno(errno)};
+  if (fclose(out) != 0 && written.ok()) written = ce::Error{ce::ErrorFromErrno(errno)};
+  if (written.ok() && rename(partial.c_str(), file.c_str()) != 0)
+    written = ce::Error{ce::ErrorFromErrno(errno)};
+  if (!written.ok()) unlink(partial.c_str());
+  return written;
+}
+
+ce::Result<int> ReadPaperLength(const std::filesystem::path& file) {
+  File in(fopen(file.c_str(), "rb"));
+  if (!in) return ce::Error{ERROR_FILE_NOT_FOUND};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return ce::Error{ERROR_NOT_ENOUGH_MEMORY};
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ce::Error{ERROR_INVALID_DATA};
+  }
+  png_init_io(png, in.get());
+  LimitToPaper(png);
+  png_read_info(png, info);
+  int height = int(png_get_image_height(png, info));
+  png_destroy_read_struct(&png, &info, nullptr);
+  return height;
 }
 
 ce::Result<DotImage> ReadDotPng(const std::filesystem::path& file) {
   File in(fopen(file.c_str(), "rb"));
   if (!in) return ce::Error{ERROR_FILE_NOT_FOUND};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
@@ -65,12 +131,9 @@ ce::Result<DotImage> ReadDotPng(const std::filesystem::path& file) {
     return ce::Error{ERROR_INVALID_DATA};
   }
   png_init_io(png, in.get());
+  LimitToPaper(png);
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  if (width == 0 || height == 0 || width > kMaxReadDimension || height > kMaxReadDimension) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return ce::Error{ERROR_INVALID_DATA};
-  }
   // Whatever the file's format, read it as 8-bit grey.
   png_set_expand(png);
   png_set_strip_16(png);

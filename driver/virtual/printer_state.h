@@ -43,6 +43,7 @@ struct Logo {
   int height = 0;
   std::vector<uint8_t> rows;
   bool Empty() const { return width_bytes == 0 || height == 0; }
+  bool operator==(const Logo&) const = default;
 };
 
 enum class CharFont { kA = 0, kB = 1 };
@@ -58,6 +59,7 @@ constexpr int GlyphBytes(CharFont font) { return font == CharFont::kA ? 48 : 16;
 struct UserFont {
   std::array<bool, kUserCharCount> defined{};
   std::vector<uint8_t> glyphs;  // kUserCharCount * GlyphBytes(font)
+  bool operator==(const UserFont&) const = default;
 };
 
 // A card waiting in the reader: the text of each track, any of them empty.

@@ -16,54 +16,62 @@ int TextLayout::AreaWidth() const {
   return std::clamp(mode_.print_width, 0, kPaperWidth - AreaLeft());
 }
 
-const Glyph* TextLayout::UserGlyph(CharFont font, uint8_t byte) const {
+std::shared_ptr<const Glyph> TextLayout::UserGlyph(CharFont font, uint8_t byte, bool bold, bool rotated) {
   if (byte < kUserCharFirst) return nullptr;
-  return user_glyphs_[int(font)][byte - kUserCharFirst];
+  UserChar& user = user_chars_[int(font)][byte - kUserCharFirst];
+  const std::shared_ptr<const Glyph>& plain = user.forms[0];
+  if (!plain) return nullptr;
+  std::shared_ptr<const Glyph>& form = user.forms[int(bold) | int(rotated) << 1];
+  if (!form) {
+    Glyph made = bold ? plain->Emboldened() : *plain;
+    if (rotated) made = made.RotatedClockwise();
+    form = std::make_shared<const Glyph>(std::move(made));
+  }
+  return form;
 }
 
-const Glyph& TextLayout::Variant(const Glyph& source, bool bold, bool rotated) {
-  if (!bold && !rotated) return source;
-  auto key = std::make_pair(&source, int(bold) | int(rotated) << 1);
-  auto found = variants_.find(key);
-  if (found != variants_.end()) return *found->second;
-  Glyph made = bold ? source.Emboldened() : source;
-  if (rotated) made = made.RotatedClockwise();
-  owned_.push_back(std::move(made));
-  variants_.emplace(key, &owned_.back());
+const Glyph& TextLayout::Turned(const Glyph& source, bool rotated) {
+  if (!rotated) return source;
+  auto found = turned_.find(&source);
+  if (found != turned_.end()) return *found->second;
+  owned_.push_back(source.RotatedClockwise());
+  turned_.emplace(&source, &owned_.back());
   return owned_.back();
 }
 
 void TextLayout::PrintByte(uint8_t byte) {
-  const Glyph* glyph = mode_.user_chars ? UserGlyph(mode_.font, byte) : nullptr;
-  if (glyph) {
-    glyph = &Variant(*glyph, mode_.bold, mode_.rotated);
-  } else {
-    table_.Build(code_page_, mode_.charset);
-    const Glyph& built_in =
-        fonts_.Get(mode_.font, mode_.bold ? Weight::kBold : Weight::kNormal, table_[byte]);
-    glyph = &Variant(built_in, false, mode_.rotated);
-  }
   // Turned characters are not underlined.
   int underline = mode_.underline && !mode_.rotated ? mode_.underline_thickness : 0;
-  Place(*glyph, mode_.width_scale, mode_.height_scale, 0, mode_.right_spacing, underline);
+  if (mode_.user_chars) {
+    if (std::shared_ptr<const Glyph> user = UserGlyph(mode_.font, byte, mode_.bold, mode_.rotated)) {
+      const Glyph& glyph = *user;
+      Place(glyph, mode_.width_scale, mode_.height_scale, 0, mode_.right_spacing, underline, std::move(user));
+      return;
+    }
+  }
+  table_.Build(code_page_, mode_.charset);
+  const Glyph& built_in =
+      fonts_.Get(mode_.font, mode_.bold ? Weight::kBold : Weight::kNormal, table_[byte]);
+  Place(Turned(built_in, mode_.rotated), mode_.width_scale, mode_.height_scale, 0,
+        mode_.right_spacing, underline);
 }
 
 void TextLayout::PrintKanji(uint8_t first, uint8_t second) {
   const Glyph& glyph = fonts_.GetWide(mode_.font, DecodeKanji(mode_.kanji_code_system, first, second));
   int underline = mode_.kanji_underline ? mode_.kanji_underline_thickness : 0;
-  Place(Variant(glyph, false, mode_.rotated), mode_.kanji_double_width ? 2 : 1,
+  Place(Turned(glyph, mode_.rotated), mode_.kanji_double_width ? 2 : 1,
         mode_.kanji_double_height ? 2 : 1, mode_.kanji_left_spacing, mode_.kanji_right_spacing,
         underline);
 }
 
 void TextLayout::Place(const Glyph& glyph, int width_scale, int height_scale, int spacing_before,
-                       int spacing_after, int underline) {
+                       int spacing_after, int underline, std::shared_ptr<const Glyph> keep) {
   int before = spacing_before * width_scale;
   int width = glyph.width * width_scale;
   int advance = before + width + spacing_after * width_scale;
   // A character that does not fit prints the line first; on an empty line it goes anyway.
   if (cursor_ > 0 && cursor_ + before + width > AreaWidth()) LineFeed();
-  items_.push_back({cursor_, before, &glyph, width_scale, height_scale, advance, underline});
+  items_.push_back({cursor_, before, &glyph, width_scale, height_scale, advance, underline, std::move(keep)});
   cursor_ += advance;
 }
 
@@ -149,11 +157,24 @@ void TextLayout::DefineUserChar(CharFont font, int code, std::span<const uint8_t
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if (bytes[size_t(y) * per_row + x / 8] & (0x80 >> (x % 8))) glyph.Set(x, y);
-  owned_.push_back(std::move(glyph));
-  user_glyphs_[int(font)][code - kUserCharFirst] = &owned_.back();
+  UserChar& user = user_chars_[int(font)][code - kUserCharFirst];
+  user = UserChar();
+  user.forms[0] = std::make_shared<const Glyph>(std::move(glyph));
 }
 
-void TextLayout::ClearUserChars(CharFont font) { user_glyphs_[int(font)].fill(nullptr); }
+void TextLayout::ForgetUserChar(CharFont font, int code) {
+  if (code >= kUserCharFirst && code <= 255) user_chars_[int(font)][code - kUserCharFirst] = UserChar();
+}
+
+void TextLayout::ClearUserChars(CharFont font) { user_chars_[int(font)].fill(UserChar()); }
+
+size_t TextLayout::GlyphsKept() const {
+  size_t kept = owned_.size();
+  for (const auto& font : user_chars_)
+    for (const UserChar& user : font)
+      for (const auto& form : user.forms) kept += form != nullptr;
+  return kept;
+}
 
 void TextLayout::LoadUserChars(const PrinterState& state) {
   for (int f = 0; f < 2; ++f) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -44,13 +45,19 @@ class TextLayout {
   int AreaWidth() const;
 
   // User-defined characters: rows top first, bit 7 of each row's first byte the leftmost dot.
+  // A definition replaces the code's glyph; a line in the buffer keeps what it was given.
   void DefineUserChar(CharFont font, int code, std::span<const uint8_t> glyph_bytes);
+  void ForgetUserChar(CharFont font, int code);
   void ClearUserChars(CharFont font);
   void LoadUserChars(const PrinterState& state);
 
   // Draws a text in a font at a place, without touching the line buffer (barcode text).
   void DrawString(int x, int y, std::string_view text, CharFont font);
   int StringWidth(std::string_view text, CharFont font) const;
+
+  // Glyphs the layout has made and keeps for the job (user-defined characters and the bold
+  // and turned forms), not counting those only the line buffer still holds.
+  size_t GlyphsKept() const;
 
  private:
   struct Item {
@@ -60,12 +67,18 @@ class TextLayout {
     int width_scale, height_scale;
     int advance;    // the cell with its spacing; an underline covers all of it
     int underline;  // thickness, 0 for none
+    std::shared_ptr<const Glyph> keep;  // a user-defined glyph, alive while the line holds it
+  };
+  // A user-defined character: its glyph and the forms made from it (index: bold | turned << 1).
+  struct UserChar {
+    std::array<std::shared_ptr<const Glyph>, 4> forms;
   };
   void Place(const Glyph& glyph, int width_scale, int height_scale, int spacing_before,
-             int spacing_after, int underline);
+             int spacing_after, int underline, std::shared_ptr<const Glyph> keep = nullptr);
   void PrintLine(int feed);
-  const Glyph& Variant(const Glyph& source, bool bold, bool rotated);
-  const Glyph* UserGlyph(CharFont font, uint8_t byte) const;
+  // A glyph of the fonts, turned when asked.
+  const Glyph& Turned(const Glyph& source, bool rotated);
+  std::shared_ptr<const Glyph> UserGlyph(CharFont font, uint8_t byte, bool bold, bool rotated);
 
   FontSet& fonts_;
   Paper& paper_;
@@ -74,11 +87,10 @@ class TextLayout {
   CharacterTable table_;
   std::vector<Item> items_;
   int cursor_ = 0;  // dots from the area's left edge
-  // Glyphs made during the job (user-defined characters, bold and turned forms) stay here
-  // until the job ends, so that a line in the buffer never points at a replaced glyph.
+  // Turned forms of the fonts' glyphs, made once for the job (no more than the fonts have).
   std::deque<Glyph> owned_;
-  std::array<std::array<const Glyph*, kUserCharCount>, 2> user_glyphs_{};
-  std::map<std::pair<const Glyph*, int>, const Glyph*> variants_;
+  std::array<std::array<UserChar, kUserCharCount>, 2> user_chars_{};
+  std::map<const Glyph*, const Glyph*> turned_;
   std::vector<uint8_t> canvas_;
 };
 

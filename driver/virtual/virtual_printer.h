@@ -56,9 +56,11 @@ class VirtualPrinter {
   // ERROR_OUT_OF_PAPER and takes none of them.
   ce::Status Feed(std::span<const uint8_t> bytes);
 
-  // Ends the job: prints what waits in the line buffer and, for a printer in a device, writes
-  // the job's PNG and raw bytes. A job that received no bytes leaves no files (none). The
-  // paper stays readable until the next Feed, which starts a new job on fresh paper.
+  // Ends the job: prints what waits in the line buffer, writes what the job changed in the
+  // printer's state (once: commands change the job's own copy until then) and, for a printer
+  // in a device, the job's PNG and raw bytes. A job that received no bytes leaves no files
+  // (none). A failure names what failed. The paper stays readable until the next Feed, which
+  // starts a new job on fresh paper.
   ce::Result<std::optional<PrintedJob>> FinishJob();
 
   // The paper of the job so far.
@@ -82,7 +84,9 @@ class VirtualPrinter {
   std::unique_ptr<FontSet> fonts_;
   std::unique_ptr<Paper> paper_;
   std::unique_ptr<Interpreter> interpreter_;
+  bool keeps_raw_;
   std::vector<uint8_t> raw_;
+  bool fed_ = false;
   bool finished_ = false;
 };
 

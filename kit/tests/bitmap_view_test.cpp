@@ -2,6 +2,7 @@
 // what it paints (centred bitmaps, scrolled bitmaps, the cross without one), the pictures
 // compared with golden files. A mismatch writes <name>-FAILED.png beside the golden file;
 // CE_UPDATE_GOLDEN=1 writes them anew.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -188,6 +189,30 @@ TEST_F(BitmapViewTest, SettingNoBitmapGivesBackThePreviousOneUndeleted) {
   EXPECT_EQ(GetObjectW(second, sizeof info, &info), static_cast<int>(sizeof info));
 }
 
+TEST_F(BitmapViewTest, SettingNoBitmapKeepsTheScrollRangesAndPositions) {
+  HWND view = MakeView(100, 80);
+  SetImage(view, Keep(PatternBitmap(300, 200)));
+  SendMessageW(view, WM_HSCROLL, ScrollCode(SB_THUMBPOSITION, 70), 0);
+  SendMessageW(view, WM_VSCROLL, ScrollCode(SB_THUMBPOSITION, 40), 0);
+  const SCROLLINFO horizontal = Bar(view, SB_HORZ), vertical = Bar(view, SB_VERT);
+  ASSERT_EQ(horizontal.nPos, 70);
+  ASSERT_EQ(vertical.nPos, 40);
+
+  SetImage(view, nullptr);
+  EXPECT_EQ(GetWindowLongW(view, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0) << "the bars are hidden";
+  for (auto [bar, before] : {std::pair{SB_HORZ, horizontal}, std::pair{SB_VERT, vertical}}) {
+    SCROLLINFO after = Bar(view, bar);
+    EXPECT_EQ(after.nMin, before.nMin) << bar;
+    EXPECT_EQ(after.nMax, before.nMax) << bar;
+    EXPECT_EQ(after.nPage, before.nPage) << bar;
+    EXPECT_EQ(after.nPos, before.nPos) << bar;
+  }
+
+  SetImage(view, Keep(PatternBitmap(300, 200)));
+  EXPECT_EQ(Bar(view, SB_HORZ).nPos, 70) << "the next bitmap starts where the last one was";
+  EXPECT_EQ(Bar(view, SB_VERT).nPos, 40);
+}
+
 TEST_F(BitmapViewTest, ScrollCodesMoveByLineTenthOfTheRangeOrThumb) {
   struct Case {
     const char* name;
@@ -270,8 +295,9 @@ TEST_F(BitmapViewTest, SettingABitmapRepaintsAtOnceScrollingOnTheNextPaint) {
   });
 }
 
-// Paints the view into a memory bitmap of its size, handing the DC in through wParam.
-HBITMAP PaintInto(HWND view, COLORREF background) {
+// Paints the view into a memory bitmap of its size, handing the DC in through wParam; with
+// `update` the DC is clipped to it, as for a repaint of part of the view.
+HBITMAP PaintInto(HWND view, COLORREF background, const RECT* update = nullptr) {
   RECT client{};
   GetClientRect(view, &client);
   BITMAPINFO info{};
@@ -287,6 +313,7 @@ HBITMAP PaintInto(HWND view, COLORREF background) {
   HBRUSH brush = CreateSolidBrush(background);
   FillRect(dc, &client, brush);
   DeleteObject(brush);
+  if (update) IntersectClipRect(dc, update->left, update->top, update->right, update->bottom);
   SendMessageW(view, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   SelectObject(dc, old);
   DeleteDC(dc);
@@ -360,6 +387,55 @@ TEST_F(BitmapViewTest, ScrolledBitmapShowsFromThePositions) {
     EXPECT_EQ(PixelOf(picture, 0, 0), PatternColour(x, y));
   }
   ExpectGolden(picture, "scrolled");
+}
+
+// A repaint of part of the view draws there exactly what a whole repaint draws, and nothing
+// elsewhere, wherever the part lies against a scrolled or a centred bitmap.
+TEST_F(BitmapViewTest, PartialRepaintDrawsWhatTheWholeRepaintDrawsThere) {
+  const COLORREF kBackground = RGB(0, 0xFF, 0);
+  const uint8_t kBackgroundPixel[3] = {0x00, 0xFF, 0x00};  // blue, green, red
+  struct Case {
+    const char* name;
+    int width, height;  // of the bitmap, in a 40 x 30 view
+    int scroll_x, scroll_y;
+    RECT update;
+  } const cases[] = {
+      {"scrolled, inside", 120, 90, 17, 9, {5, 7, 25, 20}},
+      {"scrolled, lower half", 120, 90, 17, 9, {0, 10, 40, 30}},
+      {"scrolled, a column", 120, 90, 30, 0, {13, 0, 20, 30}},
+      {"centred, across the margins", 15, 12, 0, 0, {8, 5, 20, 15}},
+      {"centred, inside", 15, 12, 0, 0, {15, 12, 22, 18}},
+      {"centred, in the margin only", 15, 12, 0, 0, {0, 0, 10, 8}},
+      {"centred across, scrolled down", 15, 90, 0, 20, {14, 6, 24, 16}},
+      {"scrolled across, centred down", 120, 12, 25, 0, {6, 11, 30, 19}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND view = MakeView(40, 30);
+    SetImage(view, Keep(PatternBitmap(c.width, c.height)));
+    SendMessageW(view, WM_HSCROLL, ScrollCode(SB_THUMBPOSITION, c.scroll_x), 0);
+    SendMessageW(view, WM_VSCROLL, ScrollCode(SB_THUMBPOSITION, c.scroll_y), 0);
+    ASSERT_EQ(Bar(view, SB_HORZ).nPos, c.scroll_x);
+    ASSERT_EQ(Bar(view, SB_VERT).nPos, c.scroll_y);
+    HBITMAP whole = Keep(PaintInto(view, kBackground));
+    HBITMAP part = Keep(PaintInto(view, kBackground, &c.update));
+    const std::vector<uint8_t> whole_pixels = PixelsOf(whole), part_pixels = PixelsOf(part);
+    RECT client{};
+    GetClientRect(view, &client);
+    ASSERT_EQ(part_pixels.size(), size_t(client.right) * size_t(client.bottom) * 3);
+    int wrong = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+      for (int x = 0; x < client.right; ++x) {
+        const bool inside = x >= c.update.left && x < c.update.right && y >= c.update.top && y < c.update.bottom;
+        const size_t at = (size_t(y) * size_t(client.right) + size_t(x)) * 3;
+        const uint8_t* want = inside ? &whole_pixels[at] : kBackgroundPixel;
+        if (!std::equal(want, want + 3, part_pixels.begin() + at) && ++wrong <= 3)
+          ADD_FAILURE() << "wrong pixel at " << x << "," << y << (inside ? " inside" : " outside") << " the update";
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    DestroyWindow(view);
+  }
 }
 
 TEST_F(BitmapViewTest, NoBitmapShowsAnInvertedCross) {

@@ -2,6 +2,7 @@
 // and the two callers' own string tables.
 #include "kit/tests/busy_fixture.h"
 
+#include "aygshell/shell_state.h"
 #include "framework/application.h"
 #include "framework/dialog.h"
 #include "rc/dialog_template.h"
@@ -78,6 +79,35 @@ TEST_F(BusyTest, DisablesTaskbarWindowAndCommandBarAndGivesThemBack) {
   EXPECT_TRUE(Enabled(dialog_));
   EXPECT_TRUE(HasDoneButton(dialog_));
   EXPECT_EQ(FakeCommandBar::enabled, (std::map<int, bool>{{100, true}, {101, true}, {102, true}}));
+}
+
+// What the taskbar shows beside the title: the Start icon and the input-panel button.
+TEST_F(BusyTest, HidesStartIconAndInputPanelButtonAndShowsThemBackByTheRestoreFlag) {
+  struct Case {
+    const char* name;
+    InputPanelButton restore;
+    bool input_panel_button_after;
+  } const cases[] = {
+      {"the application restores the button", InputPanelButton::Restore, true},
+      {"the applet leaves it hidden", InputPanelButton::Leave, false},
+  };
+  MakeTaskbar();
+  const ce::aygshell::ShellState& shell = ce::aygshell::State();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ce::aygshell::State().wishes.clear();
+    SHFullScreen(dialog_, SHFS_SHOWSTARTICON | SHFS_SHOWSIPBUTTON);
+    ASSERT_TRUE(shell.start_icon_shown && shell.sip_button_shown);
+    BusyIndicator busy;
+    BeginBusy(busy, Program(), main_, dialog_, kConnecting, nullptr, c.restore);
+    EXPECT_FALSE(shell.start_icon_shown);
+    EXPECT_FALSE(shell.sip_button_shown);
+    EXPECT_FALSE(shell.wishes.at(dialog_).hide_taskbar) << "the taskbar itself stays";
+    EndBusy(busy);
+    EXPECT_TRUE(shell.start_icon_shown);
+    EXPECT_EQ(shell.sip_button_shown, c.input_panel_button_after);
+    EXPECT_FALSE(shell.wishes.at(dialog_).hide_taskbar);
+  }
 }
 
 TEST_F(BusyTest, AButtonThatCannotBeFetchedStopsTheWalkFromTheLast) {

@@ -48,7 +48,8 @@ TEST_F(PictureTest, FirstLoaderThatGivesABitmapWins) {
     bool loads;
     int decompressor_calls;
     int wait_cursor_shown;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"the shell's file loader", RedDotGif(), false, false, true, 0, 0},
       {"a BMP without it: SHLoadDIBitmap", SmallBmp(), true, false, true, 0, 0},
       {"a BMP without the decompressor either", SmallBmp(), true, true, true, 0, 0},
@@ -57,6 +58,10 @@ TEST_F(PictureTest, FirstLoaderThatGivesABitmapWins) {
       {"words: every loader refuses", Bytes{'a', 'b', 'c'}, true, false, false, 1, 1},
       {"an empty file: the decompressor still runs", Bytes{}, true, false, false, 1, 1},
   };
+  Bytes damaged_png = NoisyPng(device_.HostPath("scratch.png"), 40);
+  damaged_png.resize(damaged_png.size() / 2);
+  cases.push_back({"a damaged PNG: read once, by the shell's loader", damaged_png, false, false, false, 0, 0});
+  cases.push_back({"words: the shell's loader does not know them", Bytes{'a', 'b', 'c'}, false, false, false, 1, 1});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     spy_.calls = 0;

@@ -1,15 +1,14 @@
-// Taps, characters, keys, item picks and menu commands, posted as the device's input
-// arrives so that the program's loops take them.
+// Taps, characters, keys, item picks and menu commands, given as the device's input so that
+// the program's loops take them as a person's.
 #include "automation/automation.h"
 
-// Hardware keys go through the window system's own key input once it has one: a key that a
-// program registered as a hot key then arrives as WM_HOTKEY, as on the device.
-#if __has_include("ce/user_input.h")
-#include "ce/user_input.h"
-#define CE_AUTOMATION_WINDOW_INPUT 1
-#endif
+#include <algorithm>
 
+#include "ce/user_input.h"
 #include "automation/list_messages.h"
+#include "automation/pump.h"
+#include "user/controls_listbox.h"
+#include "user/display.h"
 #include "user/message_box_hook.h"
 #include "user/window.h"
 
@@ -35,14 +34,31 @@ Result<HWND> KeyboardTarget() {
   return dialog;
 }
 
-Status Post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (!PostMessageW(hwnd, message, wparam, lparam)) return Error{GetLastError() ? GetLastError() : DWORD{ERROR_INVALID_WINDOW_HANDLE}};
-  return Ok();
+// Taps and keys go in where the display puts a person's: raw input that reaches a window
+// only when the program takes it, through the same hit testing, capture and focus.
+void TapScreenPoint(POINT screen) {
+  InjectStylus(StylusAction::Down, screen);
+  InjectStylus(StylusAction::Up, screen);
 }
 
-Status PostKey(HWND target, UINT virtual_key) {
-  CE_TRY_STATUS(Post(target, WM_KEYDOWN, virtual_key, 1));
-  return Post(target, WM_KEYUP, virtual_key, static_cast<LPARAM>(0xC0000001u));
+// The middle of the part of a screen rectangle that is on the screen.
+Result<POINT> MiddleOnScreen(RECT rect) {
+  RECT shown{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+             std::min<LONG>(rect.right, GetSystemMetrics(SM_CXSCREEN)),
+             std::min<LONG>(rect.bottom, GetSystemMetrics(SM_CYSCREEN))};
+  if (shown.left >= shown.right || shown.top >= shown.bottom) return Error{ERROR_ACCESS_DENIED};
+  return POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
+}
+
+// The middle of the window's part of the screen, if a tap there reaches the window (or one
+// of its own children): a window covered there cannot be tapped by a person either.
+Result<POINT> TapPointOf(HWND window) {
+  RECT rect;
+  if (!GetWindowRect(window, &rect)) return Error{ERROR_INVALID_WINDOW_HANDLE};
+  POINT middle = CE_TRY(MiddleOnScreen(rect));
+  HWND hit = WindowAtPoint(middle);
+  if (hit != window && !IsChild(window, hit)) return Error{ERROR_ACCESS_DENIED};
+  return middle;
 }
 
 enum class ItemControl { ComboBox, ListBox };
@@ -56,33 +72,44 @@ Result<ItemControl> KindOfItemControl(HWND control) {
   return Error{ERROR_NOT_SUPPORTED};
 }
 
-// Selects the item and tells the owner, as the control does when the user picks an item.
+// Taps the item as a person does: a combo box is dropped first, then the item is tapped in
+// its list; the control tells its owner as for any pick.
 Status PickItem(int control_id, ItemControl expected, std::u16string_view text, int index) {
   HWND control = CE_TRY(ControlOfActiveDialog(control_id));
   if (!Usable(control)) return Error{ERROR_ACCESS_DENIED};
   ItemControl kind = CE_TRY(KindOfItemControl(control));
   if (kind != expected) return Error{ERROR_NOT_SUPPORTED};
   bool combo = kind == ItemControl::ComboBox;
+  HWND list = combo ? user::DroppedListOf(control) : control;
+  if (!list) return Error{ERROR_NOT_SUPPORTED};
+  if (combo && !SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0)) {
+    // Dropping the list is a tap of its own (its owner may fill the list then): the item is
+    // looked for and tapped once the program has taken it.
+    POINT at = CE_TRY(TapPointOf(control));
+    TapScreenPoint(at);
+    TakeWaitingMessages();
+    if (!SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0)) return Error{ERROR_NOT_SUPPORTED};
+  }
   if (index < 0) {
     std::u16string wanted(text);
-    LRESULT found = SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
-                                 static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted.c_str()));
+    LRESULT found = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(wanted.c_str()));
     if (found < 0) return Error{ERROR_INVALID_INDEX};
     index = static_cast<int>(found);
   }
-  LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-  if (index >= count) return Error{ERROR_INVALID_INDEX};
-  if (SendMessageW(control, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(index), 0) < 0)
+  if (index >= SendMessageW(list, LB_GETCOUNT, 0, 0)) return Error{ERROR_INVALID_INDEX};
+  // The list shows the item first (as a person scrolls to it), then it is tapped.
+  SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+  RECT item{};
+  if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) < 0)
     return Error{ERROR_INVALID_INDEX};
-  HWND owner = GetParent(control);
-  LPARAM from = reinterpret_cast<LPARAM>(control);
-  WORD id = static_cast<WORD>(control_id);
-  if (combo) {
-    CE_TRY_STATUS(Post(owner, WM_COMMAND, MAKELONG(id, CBN_SELCHANGE), from));
-    return Post(owner, WM_COMMAND, MAKELONG(id, CBN_SELENDOK), from);
-  }
-  if (GetWindowLongW(control, GWL_STYLE) & LBS_NOTIFY)
-    return Post(owner, WM_COMMAND, MAKELONG(id, LBN_SELCHANGE), from);
+  // A list wider than the screen shows only part of each item: that part is tapped.
+  POINT origin{0, 0};
+  ClientToScreen(list, &origin);
+  item = RECT{item.left + origin.x, item.top + origin.y, item.right + origin.x, item.bottom + origin.y};
+  POINT at = CE_TRY(MiddleOnScreen(item));
+  if (WindowAtPoint(at) != list) return Error{ERROR_ACCESS_DENIED};
+  TapScreenPoint(at);
   return Ok();
 }
 
@@ -91,11 +118,9 @@ Status PickItem(int control_id, ItemControl expected, std::u16string_view text, 
 Status Tap(HWND window) {
   if (!window || !user::FindWindowObject(window)) return Error{ERROR_INVALID_WINDOW_HANDLE};
   if (!Usable(window)) return Error{ERROR_ACCESS_DENIED};
-  RECT client;
-  GetClientRect(window, &client);
-  LPARAM at = MAKELONG((client.right - client.left) / 2, (client.bottom - client.top) / 2);
-  CE_TRY_STATUS(Post(window, WM_LBUTTONDOWN, MK_LBUTTON, at));
-  return Post(window, WM_LBUTTONUP, 0, at);
+  POINT at = CE_TRY(TapPointOf(window));
+  TapScreenPoint(at);
+  return Ok();
 }
 
 Status Tap(int control_id) {
@@ -104,37 +129,30 @@ Status Tap(int control_id) {
 }
 
 Status TapPoint(POINT screen) {
-  HWND window = WindowAtPoint(screen);
-  if (!window) return Error{ERROR_INVALID_WINDOW_HANDLE};
-  POINT client = screen;
-  ScreenToClient(window, &client);
-  LPARAM at = MAKELONG(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
-  CE_TRY_STATUS(Post(window, WM_LBUTTONDOWN, MK_LBUTTON, at));
-  return Post(window, WM_LBUTTONUP, 0, at);
+  if (!WindowAtPoint(screen)) return Error{ERROR_INVALID_WINDOW_HANDLE};
+  TapScreenPoint(screen);
+  return Ok();
 }
 
 Status TypeText(std::u16string_view text) {
   for (char16_t ch : text)
     if (ch < 0x20 && ch != 8) return Error{ERROR_INVALID_PARAMETER};
-  HWND target = CE_TRY(KeyboardTarget());
-  for (char16_t ch : text) CE_TRY_STATUS(Post(target, WM_CHAR, ch, 1));
+  CE_TRY(KeyboardTarget());
+  for (char16_t ch : text) user::InjectCharacter(ch);
   return Ok();
 }
 
 Status PressKey(UINT virtual_key) {
   if (virtual_key == 0 || virtual_key > 0xFE) return Error{ERROR_INVALID_PARAMETER};
-  HWND target = CE_TRY(KeyboardTarget());
-  return PostKey(target, virtual_key);
+  CE_TRY(KeyboardTarget());
+  ce::PressKey(virtual_key);
+  return Ok();
 }
 
 Status PressHardwareKey(int number) {
   if (number < 1 || number > 4) return Error{ERROR_INVALID_PARAMETER};
-#ifdef CE_AUTOMATION_WINDOW_INPUT
   ce::PressHardwareKey(static_cast<UINT>(0xC0 + number));
   return Ok();
-#else
-  return PressKey(static_cast<UINT>(0xC0 + number));
-#endif
 }
 
 Status PickComboItem(int control_id, std::u16string_view text) {
@@ -155,7 +173,8 @@ Status PickListItem(int control_id, int index) {
 Status ChooseMenuCommand(UINT command, HWND window) {
   if (!window) window = ActiveDialog();
   if (!window || !user::FindWindowObject(window)) return Error{ERROR_INVALID_WINDOW_HANDLE};
-  return Post(window, WM_COMMAND, MAKELONG(static_cast<WORD>(command), 0), 0);
+  if (!PostMessageW(window, WM_COMMAND, MAKELONG(static_cast<WORD>(command), 0), 0)) return Error{GetLastError()};
+  return Ok();
 }
 
 void AnswerNextMessageBox(int button) { user::AnswerNextMessageBox(button); }

@@ -72,27 +72,8 @@ HWND FindControlByText(HWND parent, std::u16string_view text) {
   return nullptr;
 }
 
-HWND WindowAtPoint(POINT screen) {
-  for (HWND top : TopLevelWindows()) {
-    RECT rect;
-    if (!IsWindowVisible(top) || !GetWindowRect(top, &rect) || !Contains(rect, screen)) continue;
-    // A disabled window (a modal run's owner) takes no taps: they are lost, as on the device.
-    if (!IsWindowEnabled(top)) return nullptr;
-    HWND found = top;
-    for (int depth = 0; depth < 32; ++depth) {
-      HWND deeper = nullptr;
-      for (HWND child = GetWindow(found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!Usable(child) || !GetWindowRect(child, &rect) || !Contains(rect, screen)) continue;
-        deeper = child;
-        break;
-      }
-      if (!deeper) break;
-      found = deeper;
-    }
-    return found;
-  }
-  return nullptr;
-}
+// The window a person's tap there reaches: the window system's own hit test.
+HWND WindowAtPoint(POINT screen) { return WindowFromPoint(screen); }
 
 Result<std::u16string> ReadText(HWND window) {
   if (!window || !IsWindow(window)) return Error{ERROR_INVALID_WINDOW_HANDLE};
@@ -117,7 +98,7 @@ std::string DescribeFailure(DWORD code) {
   switch (code) {
     case ERROR_INVALID_WINDOW_HANDLE: return "no window to act on";
     case ERROR_CONTROL_ID_NOT_FOUND: return "no such control in the active window";
-    case ERROR_ACCESS_DENIED: return "the window is hidden or disabled";
+    case ERROR_ACCESS_DENIED: return "the window is hidden, disabled or covered";
     case ERROR_INVALID_INDEX: return "no such item";
     case ERROR_NOT_SUPPORTED: return "the window does not offer that";
     case ERROR_INVALID_PARAMETER: return "invalid value";

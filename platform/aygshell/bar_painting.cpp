@@ -60,9 +60,11 @@ void PaintStartIcon(HDC dc) {
   }
 }
 
-void PaintDoneButton(HDC dc) {
+void PaintDoneButton(HDC dc, bool pressed) {
   RECT r = DoneButtonRect();
-  HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+  // Pressed, the button shows its colours the other way round.
+  if (pressed) Fill(dc, r, RGB(255, 255, 255));
+  HBRUSH brush = CreateSolidBrush(pressed ? kTaskbarColour : RGB(255, 255, 255));
   HGDIOBJ old_brush = SelectObject(dc, brush);
   HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
   Ellipse(dc, r.left + 2, r.top + 3, r.right - 2, r.bottom - 3);
@@ -70,7 +72,7 @@ void PaintDoneButton(HDC dc) {
   SelectObject(dc, old_brush);
   DeleteObject(brush);
   Font font(dc, FW_BOLD);
-  Text(dc, u"ok", r, kTaskbarColour, DT_CENTER);
+  Text(dc, u"ok", r, pressed ? RGB(255, 255, 255) : kTaskbarColour, DT_CENTER);
 }
 
 // The input panel's button: a small keyboard.
@@ -95,6 +97,7 @@ TaskbarLook CurrentTaskbarLook() {
   }
   look.start_icon = state.start_icon_shown;
   look.done = ShownDoneButton();
+  look.done_pressed = state.done_pressed;
   for (const NotifyIcon& icon : state.icons) look.icons.push_back(icon.icon);
   return look;
 }
@@ -112,7 +115,7 @@ void PaintTaskbar(HDC dc, const TaskbarLook& look) {
         !DrawIconEx(dc, place->left + 2, place->top + 5, look.icons[i], 16, 16, 0, nullptr, DI_NORMAL))
       Fill(dc, RECT{place->left + 4, place->top + 7, place->right - 4, place->bottom - 7}, kTitleColour);
   }
-  if (look.done == DoneButton::Ok) PaintDoneButton(dc);
+  if (look.done == DoneButton::Ok) PaintDoneButton(dc, look.done_pressed);
 
   Font font(dc, FW_BOLD);
   Text(dc, look.title, RECT{kStartIconWidth + 2, 0, title_right - 2, SH_TASKBAR_HEIGHT},

@@ -16,6 +16,7 @@ struct TaskbarLook {
   bool enabled = true;
   bool start_icon = true;
   DoneButton done = DoneButton::None;
+  bool done_pressed = false;
   std::vector<HICON> icons;  // in State().icons order
 };
 

@@ -66,6 +66,7 @@ extern "C" BOOL SHInitDialog(PSHINITDLGINFO pshidi) {
     WCHAR title[256] = {};
     GetWindowTextW(dialog, title, 256);
     SetWindowTextW(taskbar, title);
+    State().nav_text_requester = nullptr;
   }
   return TRUE;
 }

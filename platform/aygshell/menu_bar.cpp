@@ -1,4 +1,5 @@
 #include "aygshell/menu_bar.h"
+#include "ce/user_hit_test.h"
 
 #include <map>
 #include <string>
@@ -126,7 +127,7 @@ LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       }
       break;
     case WM_MOUSEACTIVATE:
-      return 3;  // MA_NOACTIVATE: the window the bar serves stays in front
+      return MA_NOACTIVATE;  // the window the bar serves stays in front
     case WM_PAINT: {
       PAINTSTRUCT paint;
       if (HDC dc = BeginPaint(hwnd, &paint)) {

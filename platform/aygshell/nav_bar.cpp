@@ -29,6 +29,7 @@ extern "C" BOOL SHSetNavBarText(HWND hwndRequester, LPCWSTR pszText) {
   HWND taskbar = EnsureTaskbar();
   if (!taskbar) return FALSE;
   if (!SetWindowTextW(taskbar, pszText)) return FALSE;
+  State().nav_text_requester = hwndRequester;
   RefreshTaskbar();
   return TRUE;
 }

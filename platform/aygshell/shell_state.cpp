@@ -2,6 +2,7 @@
 
 #include "aygshell/menu_bar.h"
 #include "aygshell/taskbar.h"
+#include "ce/user_shell_hook.h"
 
 namespace ce::aygshell {
 namespace {
@@ -41,11 +42,13 @@ HWND EnsureTaskbar() {
   state.start_icon_shown = true;
   state.sip_button_shown = true;
   // Made hidden and shown without activation: the taskbar never takes the place in front.
-  state.taskbar = CreateWindowExW(WS_EX_TOPMOST, TASKBAR_CLASSW, u"", WS_POPUP, 0, 0,
+  state.taskbar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, TASKBAR_CLASSW, u"", WS_POPUP, 0, 0,
                                   kTaskbarWidth, SH_TASKBAR_HEIGHT, nullptr, nullptr, nullptr,
                                   nullptr);
   if (!state.taskbar) return nullptr;
   ShowWindow(state.taskbar, SW_SHOWNA);
+  // From now on the title follows the window in front.
+  RegisterShellHookWindow(state.taskbar);
   // Programs put their notification icons back when a taskbar comes.
   UINT created = RegisterWindowMessageW(u"TaskbarCreated");
   if (created) EnumWindows(PostTaskbarCreated, static_cast<LPARAM>(created));

@@ -40,6 +40,10 @@ struct ShellState {
   // What the taskbar shows besides its title.
   bool start_icon_shown = true;
   bool sip_button_shown = true;
+  bool done_pressed = false;  // the stylus is down on the Done button
+  // The window whose SHSetNavBarText the taskbar shows: the text stays while it or a window
+  // it owns is in front.
+  HWND nav_text_requester = nullptr;
   std::vector<NotifyIcon> icons;  // in the order they were added, first at the right
   InputPanel input_panel;
   std::map<HWND, WindowWishes> wishes;

@@ -2,6 +2,8 @@
 
 #include "aygshell/bar_painting.h"
 #include "ce/user_paint.h"
+#include "ce/user_hit_test.h"
+#include "ce/user_shell_hook.h"
 
 namespace ce::aygshell {
 namespace {
@@ -22,24 +24,76 @@ void TapNotifyIcon(POINT at, UINT stylus_message) {
   }
 }
 
-void TapDoneButton(POINT at) {
+// The Done button is a button: pressed while the stylus is down on it, and it acts only when
+// the stylus leaves the screen on it. It answers for the window in front, which keeps the
+// focus: the taskbar never activates.
+void PressDoneButton(HWND taskbar, POINT at) {
   if (ShownDoneButton() == DoneButton::None || !Contains(DoneButtonRect(), at)) return;
-  PostMessageW(GetForegroundWindow(), WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0);
+  State().done_pressed = true;
+  SetCapture(taskbar);
+  InvalidateRect(taskbar, nullptr, FALSE);
+}
+
+void ReleaseDoneButton(HWND taskbar, POINT at) {
+  if (!State().done_pressed) return;
+  State().done_pressed = false;
+  if (GetCapture() == taskbar) ReleaseCapture();
+  InvalidateRect(taskbar, nullptr, FALSE);
+  HWND front = GetForegroundWindow();
+  if (!front || front == taskbar || !Contains(DoneButtonRect(), at) || ShownDoneButton() != DoneButton::Ok) return;
+  PostMessageW(front, WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0);
+}
+
+// Whether the window is the requester of the navigation-bar text or owned by it.
+bool ServesTextRequester(HWND hwnd) {
+  HWND requester = State().nav_text_requester;
+  if (!requester || !IsWindow(requester)) return false;
+  for (int depth = 0; hwnd && depth < 32; ++depth, hwnd = GetWindow(hwnd, GW_OWNER))
+    if (hwnd == requester) return true;
+  return false;
+}
+
+// The title is that of the window in front, unless a program said otherwise (SHSetNavBarText)
+// and its window, or one it owns (its progress dialog), is still in front.
+void FollowWindow(HWND taskbar, HWND front) {
+  if (!front || front == taskbar || !IsWindow(front)) return;
+  if (ServesTextRequester(front)) {
+    InvalidateRect(taskbar, nullptr, FALSE);
+    return;
+  }
+  State().nav_text_requester = nullptr;
+  WCHAR title[256] = {};
+  GetWindowTextW(front, title, 256);
+  DefWindowProcW(taskbar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
+  InvalidateRect(taskbar, nullptr, FALSE);
 }
 
 LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message >= 0xC000 && message == RegisterWindowMessageW(u"SHELLHOOK")) {
+    HWND about = reinterpret_cast<HWND>(lparam);
+    if (wparam == HSHELL_WINDOWACTIVATED) FollowWindow(hwnd, about);
+    if (wparam == HSHELL_REDRAW && about == GetForegroundWindow()) FollowWindow(hwnd, about);
+    return 0;
+  }
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK: {
-      if (!IsWindowEnabled(hwnd)) return 0;
       POINT at{static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
+      if (message == WM_LBUTTONUP) ReleaseDoneButton(hwnd, at);
+      if (!IsWindowEnabled(hwnd)) return 0;
       TapNotifyIcon(at, message);
-      if (message == WM_LBUTTONUP) TapDoneButton(at);
+      if (message != WM_LBUTTONUP) PressDoneButton(hwnd, at);
       return 0;
     }
+    case WM_CAPTURECHANGED:
+      if (State().done_pressed && reinterpret_cast<HWND>(lparam) != hwnd) {
+        State().done_pressed = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
     case WM_MOUSEACTIVATE:
-      return 3;  // MA_NOACTIVATE: a tap on the taskbar leaves the window in front in front
+      return MA_NOACTIVATE;  // a tap on the taskbar leaves the window in front in front
     case WM_PAINT: {
       PAINTSTRUCT paint;
       if (HDC dc = BeginPaint(hwnd, &paint)) {

@@ -70,17 +70,25 @@ bool ApplyRop(DWORD rop, COLORREF s, COLORREF d, COLORREF p, COLORREF* out) {
   return true;
 }
 
-bool StretchCopy(DeviceContext& dc, int dx, int dy, int dw, int dh, const Surface& source,
-                 int sx, int sy, int sw, int sh, DWORD rop, COLORREF transparent) {
-  COLORREF probe;
-  if (!ApplyRop(rop, 0, 0, 0, &probe)) return false;
+namespace {
+
+std::shared_ptr<Surface> CopyOf(const Surface& source) {
+  auto made = Surface::Create(source.Width(), source.Height(), RowOrder::TopDown, source.Format());
+  if (!made) return nullptr;
+  std::shared_ptr<Surface> copy = std::move(made).value();
+  for (int y = 0; y < source.Height(); ++y) std::memcpy(copy->Row(y), source.Row(y), static_cast<size_t>(source.Stride()));
+  return copy;
+}
+
+// The copy into one rectangle of the DC's drawable region.
+bool StretchCopyPart(DeviceContext& dc, int dx, int dy, int dw, int dh, const Surface& source,
+                     int sx, int sy, int sw, int sh, DWORD rop, COLORREF transparent, const RECT& part) {
   Surface* target = dc.Target();
-  if (!target) return false;
   Axis ax, ay;
   if (!MakeAxis(dx, dw, sx, sw, &ax) || !MakeAxis(dy, dh, sy, sh, &ay)) return true;
 
   RECT area{ax.dst_start, ay.dst_start, ax.dst_start + ax.dst_size, ay.dst_start + ay.dst_size};
-  if (!IntersectRects(&area, area, dc.DrawableRect())) return true;
+  if (!IntersectRects(&area, area, part)) return true;
   const int cols = area.right - area.left;
   const bool scaled = ax.dst_size != ax.src_size || ay.dst_size != ay.src_size || ax.mirror || ay.mirror;
   const bool same_surface = &source == target;
@@ -111,10 +119,8 @@ bool StretchCopy(DeviceContext& dc, int dx, int dy, int dw, int dh, const Surfac
   std::shared_ptr<Surface> copy;
   const Surface* src = &source;
   if (same_surface && NeedsSource(rop)) {
-    auto made = Surface::Create(source.Width(), source.Height(), RowOrder::TopDown, source.Format());
-    if (!made) return false;
-    copy = std::move(made).value();
-    for (int y = 0; y < source.Height(); ++y) std::memcpy(copy->Row(y), source.Row(y), static_cast<size_t>(source.Stride()));
+    copy = CopyOf(source);
+    if (!copy) return false;
     src = copy.get();
   }
   std::vector<int> xs(static_cast<size_t>(cols));
@@ -172,6 +178,29 @@ bool StretchCopy(DeviceContext& dc, int dx, int dy, int dw, int dh, const Surfac
                &out[static_cast<size_t>(i)]);
     }
     target->WriteColors(ty, dc.ToSurfaceX(area.left), cols, out.data(), uses_src ? skips : nullptr);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StretchCopy(DeviceContext& dc, int dx, int dy, int dw, int dh, const Surface& source,
+                 int sx, int sy, int sw, int sh, DWORD rop, COLORREF transparent) {
+  COLORREF probe;
+  if (!ApplyRop(rop, 0, 0, 0, &probe)) return false;
+  Surface* target = dc.Target();
+  if (!target) return false;
+  std::vector<RECT> parts = dc.DrawableRects();
+  // Within one surface a part copied later would read what an earlier part wrote.
+  std::shared_ptr<Surface> snapshot;
+  const Surface* from = &source;
+  if (parts.size() > 1 && &source == target && NeedsSource(rop)) {
+    snapshot = CopyOf(source);
+    if (!snapshot) return false;
+    from = snapshot.get();
+  }
+  for (const RECT& part : parts) {
+    if (!StretchCopyPart(dc, dx, dy, dw, dh, *from, sx, sy, sw, sh, rop, transparent, part)) return false;
   }
   return true;
 }
@@ -286,16 +315,14 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
   auto dc = DrawingDC(hdc);
   if (!dc || !dc->Target()) return CLR_INVALID;
-  RECT r = dc->DrawableRect();
-  if (x < r.left || y < r.top || x >= r.right || y >= r.bottom) return CLR_INVALID;
+  if (!dc->IsDrawable(x, y)) return CLR_INVALID;
   return dc->Target()->GetColor(dc->ToSurfaceX(x), dc->ToSurfaceY(y));
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   auto dc = DrawingDC(hdc);
   if (!dc || !dc->Target()) return CLR_INVALID;
-  RECT r = dc->DrawableRect();
-  if (x < r.left || y < r.top || x >= r.right || y >= r.bottom) return CLR_INVALID;
+  if (!dc->IsDrawable(x, y)) return CLR_INVALID;
   Surface* s = dc->Target();
   int sx = dc->ToSurfaceX(x), sy = dc->ToSurfaceY(y);
   s->SetColor(sx, sy, color);

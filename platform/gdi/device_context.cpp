@@ -21,19 +21,19 @@ Surface* DeviceContext::Target() const {
   return nullptr;
 }
 
-void DeviceContext::SetDisplay(std::shared_ptr<Surface> surface, POINT origin, RECT bounds) {
+void DeviceContext::SetDisplay(std::shared_ptr<Surface> surface, POINT origin, Region visible) {
   display_ = std::move(surface);
   origin_ = origin;
-  bounds_ = bounds;
+  visible_ = std::move(visible);
 }
 
-RECT DeviceContext::DrawableRect() const {
+Region DeviceContext::DrawableRegion() const {
   Surface* target = Target();
-  if (!target) return RECT{0, 0, 0, 0};
-  RECT r{0, 0, target->Width(), target->Height()};
-  if (bounds_) IntersectRects(&r, r, *bounds_);
-  r.left -= origin_.x, r.right -= origin_.x, r.top -= origin_.y, r.bottom -= origin_.y;
-  if (state_.clip) IntersectRects(&r, r, *state_.clip);
+  if (!target) return Region();
+  Region r(RECT{0, 0, target->Width(), target->Height()});
+  if (visible_) r.Intersect(*visible_);
+  r.Offset(-origin_.x, -origin_.y);
+  if (state_.clip) r.Intersect(*state_.clip);
   return r;
 }
 
@@ -220,59 +220,42 @@ int GetClipBox(HDC hdc, LPRECT lprect) {
     *lprect = RECT{0, 0, dc->Printer()->DeviceCaps(HORZRES), dc->Printer()->DeviceCaps(VERTRES)};
     return SIMPLEREGION;
   }
-  *lprect = dc->DrawableRect();
-  return IsEmptyRect(*lprect) ? NULLREGION : SIMPLEREGION;
+  Region drawable = dc->DrawableRegion();
+  *lprect = drawable.Box();
+  return drawable.Kind();
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   auto dc = DcOrFail(hdc);
   if (!dc) return ERROR;
   RECT r{left, top, right, bottom};
-  RECT current = dc->DrawableRect();
-  IntersectRects(&r, r, current);
-  dc->State().clip = r;
-  return IsEmptyRect(r) ? NULLREGION : SIMPLEREGION;
+  auto& clip = dc->State().clip;
+  if (!clip) clip = Region(r);
+  clip->Intersect(r);
+  return dc->DrawableRegion().Kind();
 }
 
-// A rectangle region cannot hold a hole: only a cut that leaves a rectangle is made exactly;
-// otherwise the clip stays as it is (drawing then may touch the excluded part).
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   auto dc = DcOrFail(hdc);
   if (!dc) return ERROR;
-  RECT c = dc->DrawableRect();
-  RECT x{left, top, right, bottom};
-  RECT overlap;
-  if (!IntersectRects(&overlap, c, x)) return IsEmptyRect(c) ? NULLREGION : SIMPLEREGION;
-  bool full_h = overlap.left <= c.left && overlap.right >= c.right;
-  bool full_v = overlap.top <= c.top && overlap.bottom >= c.bottom;
-  if (full_h && full_v) {
-    c = RECT{0, 0, 0, 0};
-  } else if (full_h && overlap.top <= c.top) {
-    c.top = overlap.bottom;
-  } else if (full_h && overlap.bottom >= c.bottom) {
-    c.bottom = overlap.top;
-  } else if (full_v && overlap.left <= c.left) {
-    c.left = overlap.right;
-  } else if (full_v && overlap.right >= c.right) {
-    c.right = overlap.left;
-  } else {
-    return COMPLEXREGION;
-  }
-  dc->State().clip = c;
-  return IsEmptyRect(c) ? NULLREGION : SIMPLEREGION;
+  auto& clip = dc->State().clip;
+  if (!clip) clip = dc->DrawableRegion();
+  clip->Subtract(RECT{left, top, right, bottom});
+  return dc->DrawableRegion().Kind();
 }
 
+// The DC keeps a copy: the region may be changed or deleted afterwards.
 int SelectClipRgn(HDC hdc, HRGN hrgn) {
   auto dc = DcOrFail(hdc);
   if (!dc) return ERROR;
   if (!hrgn) {
     dc->State().clip.reset();
-    return SIMPLEREGION;
+    return dc->DrawableRegion().Kind();
   }
   auto region = LookupObject<RegionObject>(hrgn);
   if (!region) return ce::Fail<int>(ERROR_INVALID_HANDLE, ERROR);
-  dc->State().clip = region->rect;
-  return IsEmptyRect(dc->DrawableRect()) ? NULLREGION : SIMPLEREGION;
+  dc->State().clip = region->region;
+  return dc->DrawableRegion().Kind();
 }
 
 int SetROP2(HDC hdc, int rop2) {

@@ -30,7 +30,7 @@ struct DcState {
   int stretch_mode = 0;  // 0: never set, the handheld's default of dropping rows and columns
   UINT text_align = TA_LEFT | TA_TOP;
   POINT position{0, 0};
-  std::optional<RECT> clip;  // logical coordinates; none: the whole surface
+  std::optional<Region> clip;  // the program's clip region, logical coordinates; none: no limit
 };
 
 class DeviceContext : public KernelObject {
@@ -46,12 +46,17 @@ class DeviceContext : public KernelObject {
   // The pixels drawn into: the selected bitmap, the screen, or none for a printer.
   Surface* Target() const;
   // For window DCs of the window system: the surface, the logical origin within it and the
-  // part of it the DC may touch.
-  void SetDisplay(std::shared_ptr<Surface> surface, POINT origin, RECT bounds);
+  // part of it the DC may touch (surface coordinates: the window's visible region).
+  void SetDisplay(std::shared_ptr<Surface> surface, POINT origin, Region visible);
   POINT Origin() const { return origin_; }
-  // Logical rectangle that drawing may touch: the surface (or window) clipped by the DC's
-  // clip rectangle. Empty when nothing can be drawn.
-  RECT DrawableRect() const;
+  // What drawing may touch, in logical coordinates: the surface, limited to the window's
+  // visible region and the program's clip region. Every drawing call writes only there.
+  Region DrawableRegion() const;
+  // Its rectangles; empty when nothing can be drawn.
+  std::vector<RECT> DrawableRects() const { return DrawableRegion().Rects(); }
+  // The bounds of the drawable region (the clip box).
+  RECT DrawableRect() const { return DrawableRegion().Box(); }
+  bool IsDrawable(int x, int y) const { return DrawableRegion().Contains(x, y); }
   // Logical to surface coordinates.
   int ToSurfaceX(int x) const { return x + origin_.x; }
   int ToSurfaceY(int y) const { return y + origin_.y; }
@@ -68,7 +73,7 @@ class DeviceContext : public KernelObject {
   std::vector<DcState> saved_;
   std::shared_ptr<Surface> display_;
   POINT origin_{0, 0};
-  std::optional<RECT> bounds_;  // surface coordinates
+  std::optional<Region> visible_;  // surface coordinates
   std::shared_ptr<PrinterSession> printer_;
 };
 

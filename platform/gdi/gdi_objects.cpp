@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ce/gdi.h"
+#include "ce/gdi_region.h"
 #include "kernel/result.h"
 
 namespace ce::gdi {
@@ -187,7 +188,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2) {
   RECT r{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-  uintptr_t h = AddObject(std::make_shared<RegionObject>(r));
+  uintptr_t h = AddObject(std::make_shared<RegionObject>(Region(r)));
   if (!h) return ce::Fail<HRGN>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
   return reinterpret_cast<HRGN>(h);
 }
@@ -195,6 +196,51 @@ HRGN CreateRectRgn(int x1, int y1, int x2, int y2) {
 HRGN CreateRectRgnIndirect(const RECT* lprect) {
   if (!lprect) return ce::Fail<HRGN>(ERROR_INVALID_PARAMETER, nullptr);
   return CreateRectRgn(lprect->left, lprect->top, lprect->right, lprect->bottom);
+}
+
+int CombineRgn(HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, int fnCombineMode) {
+  auto dest = LookupObject<RegionObject>(hrgnDest);
+  auto first = LookupObject<RegionObject>(hrgnSrc1);
+  auto second = fnCombineMode == RGN_COPY ? first : LookupObject<RegionObject>(hrgnSrc2);
+  if (!dest || !first || !second) return ce::Fail<int>(ERROR_INVALID_HANDLE, ERROR);
+  Region result = first->region;
+  switch (fnCombineMode) {
+    case RGN_AND: result.Intersect(second->region); break;
+    case RGN_OR: result.Unite(second->region); break;
+    case RGN_XOR: result.Xor(second->region); break;
+    case RGN_DIFF: result.Subtract(second->region); break;
+    case RGN_COPY: break;
+    default: return ce::Fail<int>(ERROR_INVALID_PARAMETER, ERROR);
+  }
+  dest->region = std::move(result);
+  return dest->region.Kind();
+}
+
+int GetRgnBox(HRGN hrgn, LPRECT lprc) {
+  auto region = LookupObject<RegionObject>(hrgn);
+  if (!region || !lprc) return ce::Fail<int>(ERROR_INVALID_PARAMETER, ERROR);
+  *lprc = region->region.Box();
+  return region->region.Kind();
+}
+
+int OffsetRgn(HRGN hrgn, int nXOffset, int nYOffset) {
+  auto region = LookupObject<RegionObject>(hrgn);
+  if (!region) return ce::Fail<int>(ERROR_INVALID_HANDLE, ERROR);
+  region->region.Offset(nXOffset, nYOffset);
+  return region->region.Kind();
+}
+
+BOOL PtInRegion(HRGN hrgn, int X, int Y) {
+  auto region = LookupObject<RegionObject>(hrgn);
+  if (!region) return ce::Fail(ERROR_INVALID_HANDLE);
+  return region->region.Contains(X, Y) ? TRUE : FALSE;
+}
+
+BOOL EqualRgn(HRGN hSrcRgn1, HRGN hSrcRgn2) {
+  auto first = LookupObject<RegionObject>(hSrcRgn1);
+  auto second = LookupObject<RegionObject>(hSrcRgn2);
+  if (!first || !second) return ce::Fail(ERROR_INVALID_HANDLE);
+  return first->region.SameArea(second->region) ? TRUE : FALSE;
 }
 
 DWORD GetObjectType(HGDIOBJ h) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ce/gdi_types.h"
+#include "gdi/region.h"
 #include "gdi/surface.h"
 #include "kernel/handle_table.h"
 
@@ -66,8 +67,8 @@ class FontObject : public GdiObject {
 
 class RegionObject : public GdiObject {
  public:
-  explicit RegionObject(RECT rect) : GdiObject(ObjectType::Region), rect(rect) {}
-  RECT rect;
+  explicit RegionObject(Region region) : GdiObject(ObjectType::Region), region(std::move(region)) {}
+  Region region;
 };
 
 // Registers a new object and gives its handle (0 when the table is full).

@@ -80,22 +80,24 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
   const PngPixels& p = icon->pixels;
   int w = cxWidth > 0 ? cxWidth : p.width;
   int h = cyWidth > 0 ? cyWidth : p.height;
-  RECT area{xLeft, yTop, xLeft + w, yTop + h};
-  if (!IntersectRects(&area, area, dc->DrawableRect())) return TRUE;
   Surface* s = dc->Target();
   bool image = (diFlags & DI_IMAGE) != 0 || diFlags == 0;
   bool mask = (diFlags & DI_MASK) != 0 || diFlags == 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    int sy = (y - yTop) * p.height / h;
-    for (int x = area.left; x < area.right; ++x) {
-      int sx = (x - xLeft) * p.width / w;
-      const uint8_t* px = p.bgra.data() + (static_cast<size_t>(sy) * p.width + sx) * 4;
-      unsigned alpha = mask ? px[3] : 255;
-      if (alpha == 0) continue;
-      int tx = dc->ToSurfaceX(x), ty = dc->ToSurfaceY(y);
-      COLORREF under = s->GetColor(tx, ty);
-      COLORREF color = image ? Blend(under, px[0], px[1], px[2], alpha) : RGB(0, 0, 0);
-      s->SetColor(tx, ty, color);
+  for (const RECT& part : dc->DrawableRects()) {
+    RECT area;
+    if (!IntersectRects(&area, RECT{xLeft, yTop, xLeft + w, yTop + h}, part)) continue;
+    for (int y = area.top; y < area.bottom; ++y) {
+      int sy = (y - yTop) * p.height / h;
+      for (int x = area.left; x < area.right; ++x) {
+        int sx = (x - xLeft) * p.width / w;
+        const uint8_t* px = p.bgra.data() + (static_cast<size_t>(sy) * p.width + sx) * 4;
+        unsigned alpha = mask ? px[3] : 255;
+        if (alpha == 0) continue;
+        int tx = dc->ToSurfaceX(x), ty = dc->ToSurfaceY(y);
+        COLORREF under = s->GetColor(tx, ty);
+        COLORREF color = image ? Blend(under, px[0], px[1], px[2], alpha) : RGB(0, 0, 0);
+        s->SetColor(tx, ty, color);
+      }
     }
   }
   return TRUE;

@@ -80,11 +80,13 @@ uint32_t MixPixel(int rop2, uint32_t p, uint32_t d, uint32_t all) {
 namespace {
 template <class Fn>
 void ForEachDrawable(DeviceContext& dc, const PixelMask& mask, Fn fn) {
-  RECT area;
-  if (!IntersectRects(&area, mask.Box(), dc.DrawableRect())) return;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) {
-      if (mask.Get(x, y)) fn(dc.ToSurfaceX(x), dc.ToSurfaceY(y));
+  for (const RECT& part : dc.DrawableRects()) {
+    RECT area;
+    if (!IntersectRects(&area, mask.Box(), part)) continue;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        if (mask.Get(x, y)) fn(dc.ToSurfaceX(x), dc.ToSurfaceY(y));
+      }
     }
   }
 }

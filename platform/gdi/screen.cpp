@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "ce/gdi_platform.h"
+#include "ce/gdi_region.h"
 #include "gdi/device_context.h"
 
 namespace ce::gdi {
@@ -61,9 +62,13 @@ HBITMAP ScreenBitmap() {
   return bitmap;
 }
 
-HDC CreateScreenDC(POINT origin, RECT bounds) {
+HDC CreateScreenDC(POINT origin, RECT bounds) { return CreateScreenDC(origin, std::vector<RECT>{bounds}); }
+
+HDC CreateScreenDC(POINT origin, const std::vector<RECT>& visible) {
+  gdi::Region region;
+  for (const RECT& r : visible) region.Unite(gdi::Region(r));
   auto dc = gdi::NewDC(gdi::DcKind::Display);
-  dc->SetDisplay(gdi::ScreenSurface(), origin, bounds);
+  dc->SetDisplay(gdi::ScreenSurface(), origin, std::move(region));
   HDC h = gdi::AddDC(dc);
   if (!h) return Fail<HDC>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
   return h;

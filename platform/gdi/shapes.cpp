@@ -28,11 +28,14 @@ bool HasPen(const DeviceContext& dc) { return dc.State().pen && !dc.State().pen-
 bool HasBrush(const DeviceContext& dc) { return dc.State().brush && !dc.State().brush->IsNull(); }
 
 // Fills [x0, x1) x [y0, y1) with one colour, clipped, without mixing.
-void FillArea(DeviceContext& dc, RECT r, COLORREF color) {
-  if (!IntersectRects(&r, r, dc.DrawableRect())) return;
+void FillArea(DeviceContext& dc, const RECT& area, COLORREF color) {
   Surface* s = dc.Target();
   uint32_t raw = s->Encode(color);
-  for (int y = r.top; y < r.bottom; ++y) s->FillRaw(dc.ToSurfaceY(y), dc.ToSurfaceX(r.left), dc.ToSurfaceX(r.right), raw);
+  for (const RECT& part : dc.DrawableRects()) {
+    RECT r;
+    if (!IntersectRects(&r, area, part)) continue;
+    for (int y = r.top; y < r.bottom; ++y) s->FillRaw(dc.ToSurfaceY(y), dc.ToSurfaceX(r.left), dc.ToSurfaceX(r.right), raw);
+  }
 }
 
 // The pixels of a line from (x0, y0) to (x1, y1), the end point left out, with a square pen

@@ -39,10 +39,11 @@ BOOL DrawTextAt(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
   if (!dc.Target()) return ce::Fail(ERROR_NOT_SUPPORTED);
   const DcState& st = dc.State();
   if ((options & ETO_OPAQUE) && rect) {
-    RECT r;
-    if (IntersectRects(&r, *rect, dc.DrawableRect())) {
-      Surface* surface = dc.Target();
-      uint32_t raw = surface->Encode(st.bk_color);
+    Surface* surface = dc.Target();
+    uint32_t raw = surface->Encode(st.bk_color);
+    for (const RECT& part : dc.DrawableRects()) {
+      RECT r;
+      if (!IntersectRects(&r, *rect, part)) continue;
       for (int yy = r.top; yy < r.bottom; ++yy) surface->FillRaw(dc.ToSurfaceY(yy), dc.ToSurfaceX(r.left), dc.ToSurfaceX(r.right), raw);
     }
   }

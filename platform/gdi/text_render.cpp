@@ -43,14 +43,10 @@ COLORREF Blend(COLORREF under, COLORREF over, int coverage) {
              mix(GetBValue(under), GetBValue(over)));
 }
 
-}  // namespace
-
-void DrawRun(DeviceContext& dc, RenderedFont& font, int x, int top, const TextRun& run, const RECT& clip,
-             Background background) {
+// The run drawn inside one rectangle of the drawable region.
+void DrawRunPart(DeviceContext& dc, RenderedFont& font, int x, int top, const TextRun& run, const RECT& area,
+                 Background background) {
   Surface* s = dc.Target();
-  if (!s) return;
-  RECT area;
-  if (!IntersectRects(&area, clip, dc.DrawableRect())) return;
   const TEXTMETRICW& tm = font.Metrics();
   std::vector<int> advances = run.spacing ? std::vector<int>(run.spacing, run.spacing + run.length)
                                           : Advances(font, run.text, run.length);
@@ -110,6 +106,17 @@ void DrawRun(DeviceContext& dc, RenderedFont& font, int x, int top, const TextRu
     int start = x;
     for (int i = 0; i < run.underline_index; ++i) start += advances[static_cast<size_t>(i)];
     line(baseline + 1, start, start + advances[static_cast<size_t>(run.underline_index)]);
+  }
+}
+
+}  // namespace
+
+void DrawRun(DeviceContext& dc, RenderedFont& font, int x, int top, const TextRun& run, const RECT& clip,
+             Background background) {
+  if (!dc.Target()) return;
+  for (const RECT& part : dc.DrawableRects()) {
+    RECT area;
+    if (IntersectRects(&area, clip, part)) DrawRunPart(dc, font, x, top, run, area, background);
   }
 }
 

@@ -18,6 +18,8 @@ PictureFormat RecognizeFormat(std::span<const BYTE> first_bytes);
 // Transparent and partly transparent pixels keep their alpha; the caller lays them over its
 // background.
 Result<Picture> ReadPng(ImageStream& stream);
+// Bytes libpng has asked for on this thread so far (for tests: what a hostile file costs).
+size_t PngBytesTakenOnThisThread();
 Result<Picture> ReadJpeg(ImageStream& stream);
 Result<Picture> ReadGif(ImageStream& stream);
 // A BMP file (1, 2, 4, 8, 16, 24 or 32 bits; uncompressed, bit fields, RLE8 or RLE4). The

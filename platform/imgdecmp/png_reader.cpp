@@ -2,6 +2,7 @@
 // function and the callbacks libpng calls hold nothing with a destructor; what lives across
 // the jump (the picture, the row table) belongs to ReadPng.
 #include <csetjmp>
+#include <cstdlib>
 
 #include <png.h>
 
@@ -24,13 +25,32 @@ void ReadFromStream(png_structp png, png_bytep data, size_t length) {
 
 void Quiet(png_structp, png_const_charp) {}
 
+// The most one chunk may hold; libpng is given no more than that (and its row buffers) at once,
+// whatever a chunk claims.
+constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
+constexpr png_alloc_size_t kMaxPngAllocation = kMaxChunkBytes + 1024 * 1024;
+
+thread_local size_t png_taken_on_thread = 0;
+
+png_voidp TakeMemory(png_structp, png_alloc_size_t size) {
+  if (size > kMaxPngAllocation) return nullptr;
+  png_taken_on_thread += size;
+  return std::malloc(size);
+}
+
+void GiveMemory(png_structp, png_voidp memory) { std::free(memory); }
+
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Called only from the frame of ReadPngRows' setjmp; every local is trivially destructible.
 DWORD ReadPngRows(png_structp png, png_infop info, PngJob* job) {
   if (setjmp(png_jmpbuf(png))) return job->failure;
   png_set_read_fn(png, job, &ReadFromStream);
-  png_set_chunk_malloc_max(png, 8 * 1024 * 1024);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, 16);
+  // Only the chunks that make the picture are read (IHDR, PLTE, tRNS, IDAT, IEND); text,
+  // colour profiles and every other ancillary chunk are skipped without being kept.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info);
   png_uint_32 height = png_get_image_height(png, info);
@@ -60,8 +80,11 @@ DWORD ReadPngRows(png_structp png, png_infop info, PngJob* job) {
 
 }  // namespace
 
+size_t PngBytesTakenOnThisThread() { return png_taken_on_thread; }
+
 Result<Picture> ReadPng(ImageStream& stream) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Quiet);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Quiet, nullptr,
+                                             &TakeMemory, &GiveMemory);
   if (!png) return Error{ERROR_NOT_ENOUGH_MEMORY};
   png_infop info = png_create_info_struct(png);
   if (!info) {

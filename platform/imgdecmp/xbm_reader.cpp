@@ -1,6 +1,7 @@
 // X bitmaps: C source text with "#define <name>_width <n>", "#define <name>_height <n>" and
 // an array of bytes (or, in the old form, 16-bit words) holding the rows, least significant
-// bit first, 1 for black. The text is read whole, up to kMaxXbmText.
+// bit first, 1 for black. The text is read whole, up to kMaxXbmText; its header (the text
+// before the brace) is at most kMaxXbmHeader.
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -13,27 +14,58 @@ namespace {
 
 constexpr size_t kMaxXbmText = 16 * 1024 * 1024;
 
-// The number after "#define <name><suffix>", or -1.
-int64_t DefinedNumber(std::string_view text, std::string_view suffix) {
+// The text before the values' opening brace; a longer one is no bitmap.
+constexpr size_t kMaxXbmHeader = 8 * 1024;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+struct XbmHeader {
+  int64_t width = -1;
+  int64_t height = -1;
+  bool words = false;  // the old form: 16-bit words
+};
+
+// "#define <name>_width <n>" and "_height <n>", one line each, in one pass over the header;
+// the first definition of each counts, and one without a number leaves it unknown.
+XbmHeader ReadHeader(std::string_view head) {
+  XbmHeader header;
+  bool width_seen = false, height_seen = false;
   size_t at = 0;
-  while ((at = text.find("#define", at)) != std::string_view::npos) {
-    at += 7;
-    size_t name = text.find_first_not_of(" \t", at);
-    if (name == std::string_view::npos) return -1;
-    size_t name_end = text.find_first_of(" \t\r\n", name);
-    if (name_end == std::string_view::npos) return -1;
-    std::string_view word = text.substr(name, name_end - name);
-    if (word.size() < suffix.size() || word.substr(word.size() - suffix.size()) != suffix) continue;
-    size_t digits = text.find_first_not_of(" \t", name_end);
-    if (digits == std::string_view::npos || !std::isdigit(static_cast<unsigned char>(text[digits]))) return -1;
-    int64_t value = 0;
-    for (; digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])); ++digits) {
-      value = value * 10 + (text[digits] - '0');
-      if (value > INT32_MAX) return -1;
+  while (at < head.size()) {
+    size_t end = head.find('\n', at);
+    if (end == std::string_view::npos) end = head.size();
+    std::string_view line = head.substr(at, end - at);
+    at = end + 1;
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    constexpr std::string_view kDefine = "#define";
+    if (line.substr(i, kDefine.size()) != kDefine) continue;
+    i += kDefine.size();
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    size_t name = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    std::string_view word = line.substr(name, i - name);
+    int64_t* target = nullptr;
+    if (word.ends_with("_width") && !width_seen) {
+      width_seen = true;
+      target = &header.width;
+    } else if (word.ends_with("_height") && !height_seen) {
+      height_seen = true;
+      target = &header.height;
+    } else {
+      continue;
     }
-    return value;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    int64_t value = 0;
+    size_t digits = i;
+    for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
+      value = value * 10 + (line[i] - '0');
+      if (value > INT32_MAX) break;
+    }
+    if (i > digits && value <= INT32_MAX) *target = value;
   }
-  return -1;
+  header.words = head.find("short") != std::string_view::npos;
+  return header;
 }
 
 // The values between the braces, as numbers of up to 16 bits; none for damaged text.
@@ -77,14 +109,13 @@ Result<Picture> ReadXbm(ImageStream& stream) {
     if (got < sizeof chunk) break;
     if (text.size() > kMaxXbmText) return Error{ERROR_NOT_ENOUGH_MEMORY};
   }
-  size_t open = text.find('{');
+  size_t open = std::string_view(text).substr(0, kMaxXbmHeader).find('{');
   if (open == std::string::npos) return Error{ERROR_INVALID_DATA};
-  std::string_view head(text.data(), open);
-  int64_t width = DefinedNumber(head, "_width");
-  int64_t height = DefinedNumber(head, "_height");
+  XbmHeader header = ReadHeader(std::string_view(text.data(), open));
+  int64_t width = header.width, height = header.height;
   if (width < 0 || height < 0) return Error{ERROR_INVALID_DATA};
   CE_TRY_STATUS(CheckPictureSize(width, height));
-  bool words = head.find("short") != std::string_view::npos;
+  bool words = header.words;
   size_t bits_per_value = words ? 16 : 8;
   size_t values_per_row = (static_cast<size_t>(width) + bits_per_value - 1) / bits_per_value;
   size_t wanted = values_per_row * static_cast<size_t>(height);

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -43,6 +45,16 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 }
 
 std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
+
+// Why the last Open of this thread failed, in words for a person: what could not be done,
+// the folder, where the folder came from and the system's reason.
+thread_local std::string open_failure;
+thread_local std::string root_origin;  // where the root being opened came from
+
+Status OpenFailed(DWORD code, const std::string& what, const fs::path& folder, const std::string& reason) {
+  open_failure = "cannot " + what + " " + folder.string() + " (" + root_origin + "): " + reason;
+  return Error{code};
+}
 
 // A short stable name for the root, so that each device has its own runtime folder.
 std::string RootTag(const fs::path& root) {
@@ -117,11 +129,13 @@ Device& Device::Current() {
     if (CurrentDevice()) return *CurrentDevice();
   }
   Status opened = Open(DeviceOptions{});
-  // A device that cannot start leaves nothing to run on; say why and stop.
+  // A device that cannot start leaves nothing to run on: the program says why in one line
+  // and ends with exit code 1. Nothing else of it runs (no destructors, no exit handlers):
+  // this may happen deep inside any call.
   if (!opened.ok()) {
-    fprintf(stderr, "device: cannot open the device at %s (error %u)\n",
-            DefaultDeviceRoot().c_str(), opened.code());
-    std::abort();
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, open_failure.c_str());
+    fflush(nullptr);
+    _exit(1);
   }
   std::lock_guard lock(DeviceMutex());
   return *CurrentDevice();
@@ -133,6 +147,7 @@ bool Device::IsOpen() {
 }
 
 Status Device::Open(const DeviceOptions& options) {
+  open_failure.clear();
   auto opened = std::make_unique<Device>();
   CE_TRY_STATUS(opened->Start(options));
   Device* device = opened.get();
@@ -145,8 +160,9 @@ Status Device::Open(const DeviceOptions& options) {
   // open a new device at once from both making it.
   int lock_fd = open((device->root_ / kMadeLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock_fd < 0) {
+    Status failed = OpenFailed(ERROR_ACCESS_DENIED, "write in the device folder", device->root_, std::strerror(errno));
     Close();
-    return Error{ERROR_ACCESS_DENIED};
+    return failed;
   }
   flock(lock_fd, LOCK_EX);
   std::error_code ec;
@@ -155,6 +171,9 @@ Status Device::Open(const DeviceOptions& options) {
   flock(lock_fd, LOCK_UN);
   close(lock_fd);
   if (!made.ok()) {
+    if (open_failure.empty()) {
+      (void)OpenFailed(made.code(), "make the device in", device->root_, "its first start failed (error " + std::to_string(made.code()) + ")");
+    }
     Close();
     return made;
   }
@@ -170,16 +189,26 @@ void Device::Close() {
 
 Status Device::Start(const DeviceOptions& options) {
   fs::path root = options.root;
-  if (root.empty()) root = EnvOr("CE_ROOT", DefaultDeviceRoot().string());
+  root_origin = "given by the program";
+  if (root.empty()) {
+    const char* env = std::getenv("CE_ROOT");
+    root = env && *env ? fs::path(env) : DefaultDeviceRoot();
+    root_origin = env && *env ? "CE_ROOT" : "the default; CE_ROOT chooses another";
+  }
   std::error_code ec;
   fs::create_directories(root, ec);
-  if (ec) return Error{ERROR_PATH_NOT_FOUND};
+  if (ec) return OpenFailed(ERROR_PATH_NOT_FOUND, "make the device folder", root, ec.message());
+  if (!fs::is_directory(root, ec)) return OpenFailed(ERROR_PATH_NOT_FOUND, "open the device folder", root, std::strerror(ENOTDIR));
   root_ = fs::canonical(root, ec);
-  if (ec) return Error{ERROR_PATH_NOT_FOUND};
+  if (ec) return OpenFailed(ERROR_PATH_NOT_FOUND, "open the device folder", root, ec.message());
+  // A folder that can be read but not written would fail later, in the middle of some call.
+  if (access(root_.c_str(), R_OK | W_OK | X_OK) != 0) {
+    return OpenFailed(ERROR_ACCESS_DENIED, "write in the device folder", root, std::strerror(errno));
+  }
 
   runtime_dir_ = RuntimeBase() / RootTag(root_);
   fs::create_directories(runtime_dir_, ec);
-  if (ec) return Error{ERROR_ACCESS_DENIED};
+  if (ec) return OpenFailed(ERROR_ACCESS_DENIED, "make the runtime folder " + runtime_dir_.string() + " of the device folder", root_, ec.message());
   chmod(runtime_dir_.parent_path().c_str(), 0700);
 
   setenv("CE_ROOT", root_.c_str(), 1);
@@ -192,7 +221,7 @@ Status Device::RunFirstStart(const DeviceOptions& options) {
   std::error_code ec;
   for (const char* folder : {"Windows", "Windows/StartUp", "My Documents", "Temp"}) {
     fs::create_directories(root_ / folder, ec);
-    if (ec) return Error{ERROR_ACCESS_DENIED};
+    if (ec) return OpenFailed(ERROR_ACCESS_DENIED, "make the folder " + std::string(folder) + " in the device folder", root_, ec.message());
   }
   if (!options.no_documents) {
     fs::path documents = options.documents.empty() ? UserDocumentsFolder() : options.documents;
@@ -202,9 +231,8 @@ Status Device::RunFirstStart(const DeviceOptions& options) {
   for (const FirstStartTask& task : Tasks()) {
     Status done = task.run(*this);
     if (!done.ok()) {
-      fprintf(stderr, "device: first-start task '%s' failed (error %u)\n", task.name.c_str(),
-              done.code());
-      return done;
+      return OpenFailed(done.code(), "make the device in", root_,
+                  "its first-start task '" + task.name + "' failed (error " + std::to_string(done.code()) + ")");
     }
   }
   std::ofstream(root_ / kMadeMarker) << "made\n";

@@ -1,8 +1,9 @@
 // Directory searches: FindFirstFileW, FindNextFileW, FindClose.
 //
-// A search takes the folder's matching names when it starts (sorted, so that a search is
-// repeatable) and describes each entry when it is handed out; an entry gone by then is
-// passed over. "." and ".." are not listed, nor the device's own files at the root, names the
+// A search reads the folder once when it starts, keeping the matching names with the entry
+// type the read gives (sorted, so that a search is repeatable), and describes each entry
+// only when it is handed out, with one look at it through the open folder; an entry gone by
+// then is passed over. "." and ".." are not listed, nor the device's own files at the root, names the
 // handheld cannot spell, and links that lead out of the device.
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,15 +31,23 @@ bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 struct FoundName {
   std::string host;
   std::u16string handheld;
+  unsigned char type;  // from the folder's read: DT_REG, DT_DIR, DT_LNK, ... or DT_UNKNOWN
+};
+
+// A folder opened once: read for its names, and the place its entries are looked at from.
+struct OpenFolder {
+  int fd = -1;
+  dev_t root_device = 0;
+  bool at_root = false;
 };
 
 class FindObject : public KernelObject {
  public:
-  FindObject(std::u16string folder, MappedPath mapped, std::vector<FoundName> names)
+  FindObject(std::u16string folder, MappedPath mapped, OpenFolder open_folder, std::vector<FoundName> names)
       : folder_(std::move(folder)), mapped_(std::move(mapped)), names_(std::move(names)),
-        root_device_(RootDevice()),
+        root_device_(open_folder.root_device),
         // Entries are looked at relative to the open folder: one short lookup each.
-        folder_fd_(open(mapped_.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+        folder_fd_(open_folder.fd) {}
   ~FindObject() override {
     if (folder_fd_ >= 0) close(folder_fd_);
   }
@@ -58,8 +67,13 @@ class FindObject : public KernelObject {
     if (folder_fd_ < 0) return false;
     bool read_only = mapped_.read_only;
     HostFileStatus status;
-    if (!StatusAt(folder_fd_, name.host.c_str(), Links::kLeave, &status)) return false;
-    if (S_ISLNK(status.info.st_mode)) {
+    // A link, as the folder's read tells, needs no look at itself.
+    bool link = name.type == DT_LNK;
+    if (!link) {
+      if (!StatusAt(folder_fd_, name.host.c_str(), Links::kLeave, &status)) return false;
+      link = S_ISLNK(status.info.st_mode);  // made a link since the folder was read
+    }
+    if (link) {
       // A link is listed as what it leads to, when the device lets the handheld follow it.
       std::u16string path = folder_ + u"\\" + name.handheld;
       Result<MappedPath> target = ResolveHandheldPath(path, PathAccess::Read);
@@ -93,21 +107,40 @@ class FindObject : public KernelObject {
   int folder_fd_;
 };
 
-Result<std::vector<FoundName>> MatchingNames(const MappedPath& folder, const FindPattern& pattern) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.host.c_str()), closedir);
-  if (!dir) return Error{errno == ENOTDIR || errno == ENOENT ? static_cast<DWORD>(ERROR_PATH_NOT_FOUND)
-                                                             : ErrorFromErrno(errno)};
-  std::error_code ec;
-  const bool at_root = fs::equivalent(folder.host, Device::Current().Root(), ec);
+// Opens the folder once, for its names and for looking at its entries later.
+Result<OpenFolder> OpenSearchFolder(const MappedPath& folder) {
+  OpenFolder opened;
+  opened.fd = open(folder.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened.fd < 0)
+    return Error{errno == ENOTDIR || errno == ENOENT ? static_cast<DWORD>(ERROR_PATH_NOT_FOUND)
+                                                     : ErrorFromErrno(errno)};
+  struct stat root, here;
+  if (stat(Device::Current().Root().c_str(), &root) == 0) {
+    opened.root_device = root.st_dev;
+    opened.at_root = fstat(opened.fd, &here) == 0 && here.st_dev == root.st_dev && here.st_ino == root.st_ino;
+  }
+  return opened;
+}
+
+Result<std::vector<FoundName>> MatchingNames(const OpenFolder& folder, const FindPattern& pattern) {
+  // The read has a descriptor of its own; the folder's stays open for the search.
+  int read_fd = dup(folder.fd);
+  DIR* opened = read_fd >= 0 ? fdopendir(read_fd) : nullptr;
+  if (!opened) {
+    int error = errno;
+    if (read_fd >= 0) close(read_fd);
+    return Error{ErrorFromErrno(error)};
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opened, closedir);
   std::vector<FoundName> names;
   while (dirent* entry = readdir(dir.get())) {
     std::string_view host = entry->d_name;
     if (host == "." || host == "..") continue;
-    if (at_root && IsDeviceBookkeepingName(host)) continue;
+    if (folder.at_root && IsDeviceBookkeepingName(host)) continue;
     std::optional<std::u16string> handheld = ToHandheldName(host);
     if (!handheld || handheld->size() >= MAX_PATH) continue;
     if (!pattern.Matches(*handheld)) continue;
-    names.push_back({std::string(host), std::move(*handheld)});
+    names.push_back({std::string(host), std::move(*handheld), entry->d_type});
   }
   std::sort(names.begin(), names.end(),
             [](const FoundName& a, const FoundName& b) { return a.host < b.host; });
@@ -128,8 +161,13 @@ Result<HANDLE> FindFirst(LPCWSTR file_name, WIN32_FIND_DATAW* data) {
 
   MappedPath mapped = CE_TRY(ResolveHandheldPath(folder.empty() ? u"\\" : folder, PathAccess::Read));
   if (!mapped.exists) return Error{ERROR_PATH_NOT_FOUND};
-  std::vector<FoundName> names = CE_TRY(MatchingNames(mapped, FindPattern(name_pattern)));
-  auto search = std::make_shared<FindObject>(std::move(folder), std::move(mapped), std::move(names));
+  OpenFolder opened = CE_TRY(OpenSearchFolder(mapped));
+  Result<std::vector<FoundName>> names = MatchingNames(opened, FindPattern(name_pattern));
+  if (!names) {
+    close(opened.fd);
+    return names.error();
+  }
+  auto search = std::make_shared<FindObject>(std::move(folder), std::move(mapped), opened, std::move(*names));
   if (!search->Next(data)) return Error{ERROR_FILE_NOT_FOUND};
   uintptr_t handle = HandleTable::Instance().Insert(HandleKind::FindFile, std::move(search));
   if (!handle) return Error{ERROR_TOO_MANY_OPEN_FILES};

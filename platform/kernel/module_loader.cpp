@@ -9,6 +9,7 @@
 
 #include "kernel/device.h"
 #include "kernel/module_names.h"
+#include "kernel/path_map.h"
 
 namespace ce {
 namespace {
@@ -34,34 +35,45 @@ const Device* CurrentDevice() {
   return nullptr;
 }
 
+// A library file named by a handheld path, resolved exactly as the file functions resolve it:
+// links may not lead out of the device (nor out of the folder a device link leads to), and
+// the device's own files are not there to load.
+Result<FoundFile> FindModuleAt(const std::u16string& path) {
+  Result<MappedPath> mapped = ResolveHandheldPath(path, PathAccess::Read);
+  std::error_code ec;
+  if (!mapped || !mapped->exists || !fs::is_regular_file(mapped->host, ec))
+    return Error{ERROR_MOD_NOT_FOUND};
+  // Reported as found: the folders as they were asked for, the last name as the file is called.
+  std::u16string handheld;
+  size_t start = 0;
+  for (size_t end = path.find(u'\\'); end != std::u16string::npos; end = path.find(u'\\', start)) {
+    std::u16string_view part = std::u16string_view(path).substr(start, end - start);
+    if (!part.empty() && part != u".") handheld += u"\\" + std::u16string(part);
+    start = end + 1;
+  }
+  handheld += u"\\" + NameFromHost(mapped->name);
+  return FoundFile{std::move(mapped->host), std::move(handheld)};
+}
+
 // Where a handheld path or a bare file name leads. Bare names are looked for in the device's
 // \Windows folder, then in our library folders (reported as if they were in \Windows).
 Result<FoundFile> FindModuleFile(const std::u16string& name) {
   const Device* device = CurrentDevice();
   if (IsModulePath(name)) {
-    if (!device || name.find(u'/') != std::u16string::npos) return Error{ERROR_MOD_NOT_FOUND};
-    Result<fs::path> relative = ModuleRelativePath(name);
-    if (!relative) return Error{ERROR_MOD_NOT_FOUND};
-    Result<fs::path> host = ModuleHostFile(*device, *relative);
-    if (!host) return Error{ERROR_MOD_NOT_FOUND};
-    // Reported as found: the last name as the file is called, not as it was asked for.
-    fs::path reported = relative->parent_path() / host->filename();
-    std::u16string handheld = u"\\" + NameFromHost(reported.generic_string());
-    for (char16_t& c : handheld)
-      if (c == u'/') c = u'\\';
-    return FoundFile{*host, handheld};
+    if (!device || name.find(u'/') != std::u16string::npos || !ModuleRelativePath(name))
+      return Error{ERROR_MOD_NOT_FOUND};
+    return FindModuleAt(name);
   }
 
   std::u16string file = name;
   if (!file.empty() && file.back() == u'.') file.pop_back();  // "x." names x with no extension
   else if (file.find(u'.') == std::u16string::npos) file += u".dll";
   if (file.empty() || !ModuleRelativePath(file)) return Error{ERROR_MOD_NOT_FOUND};
-  std::string host_name = HostNameOf(file);
 
   if (device) {
-    if (Result<fs::path> host = ModuleHostFile(*device, fs::path("Windows") / host_name))
-      return FoundFile{*host, u"\\Windows\\" + NameFromHost(host->filename().string())};
+    if (Result<FoundFile> found = FindModuleAt(u"\\Windows\\" + file)) return found;
   }
+  std::string host_name = HostNameOf(file);
   for (const fs::path& folder : ModuleLibraryFolders()) {
     std::error_code ec;
     fs::path host = folder / host_name;

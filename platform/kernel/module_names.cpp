@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kernel/device.h"
 
 namespace ce {
 namespace {
@@ -25,18 +24,6 @@ bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 bool IsForbiddenInName(char16_t c) {
   return c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' ||
          c == u'?' || c == u'*' || c == u'/';
-}
-
-bool StaysInside(const fs::path& inner, const fs::path& root) {
-  auto [root_end, inner_end] = std::mismatch(root.begin(), root.end(), inner.begin(), inner.end());
-  return root_end == root.end();
-}
-
-bool EqualFolded(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
 }
 
 }  // namespace
@@ -130,40 +117,6 @@ Result<fs::path> ModuleRelativePath(std::u16string_view handheld_path) {
   }
   if (relative.empty()) return Error{ERROR_BAD_PATHNAME};
   return relative;
-}
-
-Result<fs::path> ModuleHostFile(const Device& device, const fs::path& relative) {
-  const fs::path& root = device.Root();
-  std::error_code ec;
-  fs::path host = root / relative;
-  if (!fs::exists(fs::symlink_status(host, ec))) {
-    // The handheld's file names are case-blind; the host's are not.
-    std::u16string wanted = NameFromHost(relative.filename().string());
-    bool found = false;
-    for (const auto& entry : fs::directory_iterator(host.parent_path(), ec)) {
-      if (EqualFolded(NameFromHost(entry.path().filename().string()), wanted)) {
-        host = entry.path();
-        found = true;
-        break;
-      }
-    }
-    if (!found) return Error{ERROR_FILE_NOT_FOUND};
-  }
-
-  // Every link on the way either stays inside the device or is one the device made.
-  fs::path canonical_root = fs::weakly_canonical(root, ec);
-  fs::path prefix;
-  fs::path host_relative = host.lexically_relative(root);
-  for (const fs::path& part : host_relative) {
-    prefix /= part;
-    fs::path step = root / prefix;
-    if (!fs::is_symlink(fs::symlink_status(step, ec))) continue;
-    if (device.IsDeviceLink(prefix)) break;
-    fs::path resolved = fs::weakly_canonical(step, ec);
-    if (ec || !StaysInside(resolved, canonical_root)) return Error{ERROR_ACCESS_DENIED};
-  }
-  if (!fs::is_regular_file(host, ec)) return Error{ERROR_FILE_NOT_FOUND};
-  return host;
 }
 
 std::vector<fs::path> ModuleLibraryFolders() {

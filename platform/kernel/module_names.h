@@ -12,7 +12,6 @@
 namespace ce {
 
 namespace fs = std::filesystem;
-class Device;
 
 // Longest module name or path accepted, in characters.
 constexpr size_t kMaxModuleName = 260;
@@ -35,15 +34,9 @@ std::string HostNameOf(std::u16string_view text);
 std::u16string NameFromHost(std::string_view text);
 
 // A handheld path below the device root: the components of "\Windows\x.dll" relative to the
-// root ("Windows/x.dll"). Kept to this one place until the kernel's own path mapping takes
-// over. Refuses "..", drive letters, host paths written with '/', empty
+// root ("Windows/x.dll"); the file behind it is found by the kernel's path mapping. Refuses "..", drive letters, host paths written with '/', empty
 // names and characters no handheld file name has.
 Result<fs::path> ModuleRelativePath(std::u16string_view handheld_path);
-
-// The host file behind a relative device path, accepted only when it stays inside the device
-// root or leaves it through a link the device made itself. The last component is matched
-// without regard to case when no file has the exact name.
-Result<fs::path> ModuleHostFile(const Device& device, const fs::path& relative);
 
 // Folders searched for shared objects after the device's \Windows: CE_LIB_DIR (a list
 // separated by ':') and the folder our own libraries were loaded from.

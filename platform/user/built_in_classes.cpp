@@ -33,6 +33,7 @@ void ResetProcessState() {
   auto& state = State();
   state.active = state.focus = state.capture = state.foreground = nullptr;
   state.key_state.fill(0);
+  state.shell_hooks.clear();
   ResetClasses();
   ResetHotKeys();
   ResetClipboard();

@@ -3,6 +3,7 @@
 // buttons, with their states, notifications, dialog codes and the flat look.
 #include <algorithm>
 
+#include "ce/user_hit_test.h"
 #include "user/control_support.h"
 
 namespace ce::user {
@@ -265,6 +266,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   switch (message) {
     case WM_GETDLGCODE:
       return DialogCode(*window);
+    case WM_NCHITTEST:
+      // A group box only frames: taps go through to the controls inside it.
+      if (TypeOf(*window) == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case BM_GETCHECK:
       return state.check;
     case BM_SETCHECK:

@@ -196,8 +196,12 @@ void Paint(Window& window, HDC dc) {
   SelectObject(dc, old_brush);
   SelectObject(dc, old_pen);
   RECT field{client.left + 2, client.top + 2, button.left - 1, client.bottom - 2};
-  bool highlight = state.focused && !state.dropped;
+  // Focus shows as the selected text highlighted; with no text there is nothing to
+  // highlight, and the dotted focus rectangle shows where the focus is.
+  bool focus = state.focused && !state.dropped;
+  bool highlight = focus && !window.text.empty();
   if (highlight) FillBlack(dc, field);
+  if (focus && !highlight) DrawDottedFocus(dc, field);
   Ink ink = (window.style & WS_DISABLED) ? Ink::Gray : highlight ? Ink::White : Ink::Black;
   DrawLabel(dc, state.font, window.text, {field.left + 1, field.top, field.right, field.bottom},
             DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ink);
@@ -296,10 +300,12 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
       return TypeOf(*window) == CBS_DROPDOWNLIST ? CB_ERR : 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (state.dropped)
+      if (state.dropped) {
         CloseUp(*window, Choice::Cancel);
-      else
+      } else {
         DropDown(*window);
+        if (state.dropped) TrackStylusFromCombo(state.list);
+      }
       return 0;
     case WM_KEYDOWN:
       Key(*window, wparam);

@@ -301,8 +301,9 @@ void StylusUp(Window& window, LPARAM lparam) {
   ListBoxState& state = ControlState<ListBoxState>(window);
   if (!state.tracking) return;
   state.tracking = false;
-  if (GetCapture() == window.hwnd) ReleaseCapture();
   if (state.combo) {
+    // A release on an item picks it; anywhere else the list stays open and keeps the stylus,
+    // so that the next tap outside it closes it.
     RECT client;
     GetClientRect(window.hwnd, &client);
     if (Contains(client, PointOf(lparam))) {
@@ -311,6 +312,7 @@ void StylusUp(Window& window, LPARAM lparam) {
     }
     return;
   }
+  if (GetCapture() == window.hwnd) ReleaseCapture();
   Notify(window, LBN_SELCHANGE);
 }
 
@@ -573,6 +575,13 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 }  // namespace
+
+void TrackStylusFromCombo(HWND list) {
+  auto window = FindWindowObject(list);
+  if (!window) return;
+  ControlState<ListBoxState>(*window).tracking = true;
+  SetCapture(list);
+}
 
 void AttachListToCombo(HWND list, HWND combo) {
   if (auto window = FindWindowObject(list)) ControlState<ListBoxState>(*window).combo = combo;

@@ -10,6 +10,9 @@ namespace ce::user {
 void AttachListToCombo(HWND list, HWND combo);
 // The combo box's dropped list (tests tap it directly).
 HWND DroppedListOf(HWND combo);
+// The stylus that dropped the list stays down: the list follows it from now on, and its
+// release on an item picks that item.
+void TrackStylusFromCombo(HWND list);
 
 // Called by the dropped list: the stylus went up on an item (Choice::Accept) or the list was
 // tapped outside or escaped (Choice::Cancel).

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "user/paint.h"
+#include "ce/user_hit_test.h"
+#include "ce/user_shell_hook.h"
 #include "user/window.h"
 
 using namespace ce;
@@ -19,7 +21,10 @@ extern "C" LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
     case WM_SETTEXT: {
       auto* text = reinterpret_cast<LPCWSTR>(lParam);
       window->text = (text && !IS_INTRESOURCE(text)) ? ToU16(text) : std::u16string();
-      if (IsTopLevel(*window)) PublishTopLevelWindows();
+      if (IsTopLevel(*window)) {
+        PublishTopLevelWindows();
+        NotifyShellHooks(HSHELL_REDRAW, hWnd);
+      }
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -79,7 +84,21 @@ extern "C" LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
     case WM_NOTIFY:
       return 0;
     case WM_MOUSEACTIVATE:
-      return 1;  // MA_ACTIVATE
+      // A child asks its parent first; a window that never activates says so.
+      if (window->style & WS_CHILD) {
+        if (LRESULT answer = SendMessageW(window->parent, Msg, wParam, lParam)) return answer;
+      }
+      return (window->ex_style & WS_EX_NOACTIVATE) ? MA_NOACTIVATE : MA_ACTIVATE;
+    case WM_NCHITTEST: {
+      POINT screen{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      RECT client = ClientRectOnScreen(*window);
+      if (screen.x >= client.left && screen.x < client.right && screen.y >= client.top && screen.y < client.bottom)
+        return HTCLIENT;
+      RECT outer = WindowRectOnScreen(*window);
+      if (screen.x >= outer.left && screen.x < outer.right && screen.y >= outer.top && screen.y < outer.bottom)
+        return HTBORDER;
+      return HTNOWHERE;
+    }
     default:
       return 0;
   }

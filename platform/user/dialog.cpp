@@ -171,6 +171,8 @@ Result<HWND> CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
   Window probe;
   probe.style = style;
   probe.ex_style = tmpl.ex_style;
+  probe.dialog = std::make_unique<DialogState>();
+  probe.dialog->caption_bar = tmpl.caption_bar;
   RECT insets = NonClientInsets(probe);
   width += insets.left + insets.right;
   height += insets.top + insets.bottom;
@@ -196,6 +198,7 @@ Result<HWND> CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
   if (!hwnd) return Error{GetLastError() ? GetLastError() : DWORD{ERROR_INVALID_PARAMETER}};
   auto window = FindWindowObject(hwnd);
   DialogState& state = EnsureDialog(*window);
+  state.caption_bar = tmpl.caption_bar;  // before anything asks for the client area
   state.base_x = units.x;
   state.base_y = units.y;
 

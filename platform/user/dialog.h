@@ -20,7 +20,15 @@ struct DialogState {
   int base_x = 6;  // dialog base units of the dialog's font
   int base_y = 13;
   HWND disabled_owner = nullptr;  // the owner a modal run disabled and gives back
+  // Captions of this device live in the taskbar; a message box shows its caption in a bar of
+  // its own, inside a black border.
+  bool caption_bar = false;
 };
+
+// The height of a caption bar, below the window's top border.
+constexpr int kCaptionBarHeight = 16;
+
+inline bool HasCaptionBar(const Window& window) { return window.dialog && window.dialog->caption_bar; }
 
 DialogState* DialogOf(HWND hwnd);
 
@@ -50,6 +58,7 @@ struct DialogTemplate {
   WORD point_size = 0;
   std::u16string font_face;
   std::vector<DialogItem> items;
+  bool caption_bar = false;  // the window's caption_bar (message boxes)
 };
 
 // Reads a template of at most `size` bytes; hostile input fails with ERROR_INVALID_DATA.

@@ -41,8 +41,10 @@ void OpenDisplayIfWanted() {
   if (state.display || state.tried) return;
   state.tried = true;
   if (state.mode == DisplayMode::Headless) return;
+  // A program that asks for the display always gets it; CE_DISPLAY=none only turns off the
+  // automatic choice.
   const char* wanted = std::getenv("CE_DISPLAY");
-  if (wanted && std::strcmp(wanted, "none") == 0) return;
+  if (state.mode == DisplayMode::Automatic && wanted && std::strcmp(wanted, "none") == 0) return;
   if (state.mode == DisplayMode::Automatic && !DesktopThere()) return;
   state.display = SdlDisplay::Open();
   if (!state.display) return;

@@ -12,6 +12,10 @@ void OpenDisplayIfWanted();
 // Key messages to the focus window (else the active window).
 void PostKeyMessage(UINT vk, bool down);
 
+// A character as the input panel gives it: WM_CHAR to the focus window (else the active
+// window) once the program takes it, after the input before it.
+void InjectCharacter(WCHAR character);
+
 // A hardware key (0xC1-0xC4): WM_HOTKEY wherever on the device it is registered, else key
 // messages (hotkey.cpp).
 void HardwareKey(UINT vk, bool down);

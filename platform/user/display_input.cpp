@@ -2,6 +2,8 @@
 #include <cstdlib>
 
 #include "ce/user.h"
+#include "ce/user_hit_test.h"
+#include "ce/user_input.h"
 #include "user/display.h"
 #include "user/message_queue.h"
 #include "user/paint.h"
@@ -55,6 +57,85 @@ void PostKeyMessage(UINT vk, bool down) {
 
 void ResetInput() { Input() = InputState{}; }
 
+
+namespace {
+
+// A press on a window of a top-level window that is not active asks the window whether it
+// activates (WM_MOUSEACTIVATE, which the default procedure hands up to the parent): the
+// taskbar, menus and a combo box's list answer no, so the window in front keeps its place
+// and its focus. Returns whether the press is to be eaten.
+bool ActivateOnPress(HWND target) {
+  HWND top = TopLevelOf(target);
+  if (!top || GetActiveWindow() == top) return false;
+  LRESULT answer = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                MAKELONG(HTCLIENT, WM_LBUTTONDOWN));
+  if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && FindWindowObject(top)) SetActiveWindow(top);
+  return answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
+}
+
+void RouteStylus(const RawInput& input) {
+  POINT screen_point = input.point;
+  HWND target = State().capture;
+  if (!target || !FindWindowObject(target)) target = WindowFromPoint(screen_point);
+  if (!target) return;
+  UINT message = WM_MOUSEMOVE;
+  WPARAM keys = MK_LBUTTON;
+  auto& key_state = State().key_state;
+  if (input.kind == RawInput::Kind::StylusDown) {
+    bool eaten = ActivateOnPress(target);
+    message = IsDoubleTap(target, screen_point) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    key_state[VK_LBUTTON] |= 0x80;
+    if (eaten) return;
+  } else if (input.kind == RawInput::Kind::StylusUp) {
+    message = WM_LBUTTONUP;
+    keys = 0;
+    key_state[VK_LBUTTON] &= static_cast<uint8_t>(~0x80);
+  }
+  // Capture may have moved on while the window was activated.
+  if (State().capture && FindWindowObject(State().capture)) target = State().capture;
+  if (!FindWindowObject(target)) return;
+  // A window's own scroll bars lie in its border: they take the stylus themselves.
+  if (RouteStylusToWindowScrollBar(target, message, screen_point)) return;
+  POINT client = screen_point;
+  ScreenToClient(target, &client);
+  MSG msg{target, message, keys, MAKELONG(static_cast<WORD>(client.x), static_cast<WORD>(client.y)), 0, screen_point};
+  MessageQueue::Instance().Post(msg);
+}
+
+void RouteInput(const RawInput& input) {
+  switch (input.kind) {
+    case RawInput::Kind::StylusDown:
+    case RawInput::Kind::StylusMove:
+    case RawInput::Kind::StylusUp:
+      RouteStylus(input);
+      break;
+    case RawInput::Kind::KeyDown:
+    case RawInput::Kind::KeyUp:
+      PostKeyMessage(input.code, input.kind == RawInput::Kind::KeyDown);
+      break;
+    case RawInput::Kind::Character: {
+      HWND target = State().focus ? State().focus : State().active;
+      if (target && FindWindowObject(target))
+        MessageQueue::Instance().Post(MSG{target, WM_CHAR, input.code, 1, 0, {}});
+      break;
+    }
+  }
+}
+
+void PostRawInput(const RawInput& input) {
+  static bool routed = false;
+  auto& queue = MessageQueue::Instance();
+  if (!routed) {
+    queue.SetInputRouter(RouteInput);
+    routed = true;
+  }
+  queue.PostInput(input);
+}
+
+}  // namespace
+
+void InjectCharacter(WCHAR character) { PostRawInput(RawInput{RawInput::Kind::Character, {}, character}); }
+
 }  // namespace ce::user
 
 namespace ce {
@@ -62,30 +143,10 @@ namespace ce {
 using namespace ce::user;
 
 void InjectStylus(StylusAction action, POINT screen_point) {
-  HWND target = State().capture;
-  if (!target || !FindWindowObject(target)) target = WindowFromPoint(screen_point);
-  if (!target) return;
-  UINT message = WM_MOUSEMOVE;
-  WPARAM keys = MK_LBUTTON;
-  auto& key_state = State().key_state;
-  if (action == StylusAction::Down) {
-    HWND top = TopLevelOf(target);
-    if (top && GetActiveWindow() != top) SetActiveWindow(top);
-    message = IsDoubleTap(target, screen_point) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    key_state[VK_LBUTTON] |= 0x80;
-  } else if (action == StylusAction::Up) {
-    message = WM_LBUTTONUP;
-    keys = 0;
-    key_state[VK_LBUTTON] &= static_cast<uint8_t>(~0x80);
-  }
-  // Capture may have moved on while the window was activated.
-  if (State().capture && FindWindowObject(State().capture)) target = State().capture;
-  // A window's own scroll bars lie in its border: they take the stylus themselves.
-  if (RouteStylusToWindowScrollBar(target, message, screen_point)) return;
-  POINT client = screen_point;
-  ScreenToClient(target, &client);
-  MSG msg{target, message, keys, MAKELONG(static_cast<WORD>(client.x), static_cast<WORD>(client.y)), 0, screen_point};
-  MessageQueue::Instance().Post(msg);
+  RawInput::Kind kind = action == StylusAction::Down ? RawInput::Kind::StylusDown
+                        : action == StylusAction::Up ? RawInput::Kind::StylusUp
+                                                     : RawInput::Kind::StylusMove;
+  PostRawInput(RawInput{kind, screen_point, 0});
 }
 
 void TapScreen(POINT screen_point) {
@@ -98,7 +159,7 @@ void InjectKey(UINT vk, KeyAction action) {
     HardwareKey(vk, action == KeyAction::Down);
     return;
   }
-  PostKeyMessage(vk, action == KeyAction::Down);
+  PostRawInput(RawInput{action == KeyAction::Down ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp, {}, vk});
 }
 
 void PressKey(UINT vk) {

@@ -2,13 +2,15 @@
 #include <algorithm>
 
 #include "user/window.h"
+#include "ce/user_shell_hook.h"
 
 namespace ce::user {
 
 namespace {
+// A window that never activates (the taskbar, menus, a combo box's list) is passed over.
 bool CanTakeActivation(const Window& window, HWND leaving) {
   return window.hwnd != leaving && (window.style & WS_VISIBLE) && !(window.style & WS_DISABLED) &&
-         !window.destroying && window.owner != leaving;
+         !(window.ex_style & WS_EX_NOACTIVATE) && !window.destroying && window.owner != leaving;
 }
 }  // namespace
 
@@ -121,6 +123,7 @@ extern "C" HWND SetActiveWindow(HWND hWnd) {
       if (focus) SetFocus(nullptr);
     }
   }
+  if (state.active == hWnd) NotifyShellHooks(HSHELL_WINDOWACTIVATED, hWnd);
   return old;
 }
 

@@ -6,6 +6,7 @@
 
 #include "user/control_support.h"
 #include "user/menu.h"
+#include "ce/user_hit_test.h"
 
 namespace ce::user {
 namespace {
@@ -115,7 +116,7 @@ LRESULT CALLBACK MenuPopupProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
           if (level.hwnd == hwnd) PaintMessage(hwnd, message, wparam, [&](HDC dc) { PaintLevel(level, dc); });
       return 0;
     case WM_MOUSEACTIVATE:
-      return 3;  // MA_NOACTIVATE
+      return MA_NOACTIVATE;
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);
   }

@@ -2,12 +2,17 @@
 // asks for.
 #include <algorithm>
 #include <deque>
+#include <iterator>
+
+#include "ce/gdi.h"
 
 #include "user/dialog.h"
 #include "user/message_box_hook.h"
 
 namespace ce::user {
 namespace {
+
+constexpr short kMargin = 6;  // dialog units around the text, the icon and the buttons
 
 struct Button {
   int id;
@@ -41,8 +46,54 @@ struct BoxInfo {
   int default_id;
 };
 
+// The icon of the box's type, 24 pixels square: a yellow warning triangle, a red stop
+// circle, a blue question or information circle, each with its sign.
+void DrawTypeIcon(HDC dc, UINT type, POINT at) {
+  UINT icon = type & MB_ICONMASK;
+  if (!icon) return;
+  const int size = 24;
+  COLORREF fill = icon == MB_ICONEXCLAMATION ? RGB(255, 255, 0) : icon == MB_ICONHAND ? RGB(208, 0, 0) : RGB(0, 0, 160);
+  COLORREF sign = icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255);
+  const char16_t* text = icon == MB_ICONEXCLAMATION ? u"!" : icon == MB_ICONHAND ? u"X" : icon == MB_ICONQUESTION ? u"?" : u"i";
+  HBRUSH brush = CreateSolidBrush(fill);
+  HGDIOBJ old_brush = SelectObject(dc, brush);
+  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  if (icon == MB_ICONEXCLAMATION) {
+    POINT triangle[] = {{at.x + size / 2, at.y}, {at.x + size - 1, at.y + size - 2}, {at.x, at.y + size - 2}};
+    Polygon(dc, triangle, 3);
+  } else {
+    Ellipse(dc, at.x, at.y, at.x + size, at.y + size);
+  }
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+  DeleteObject(brush);
+  LOGFONTW record{};
+  record.lfHeight = -15;
+  record.lfWeight = FW_BOLD;
+  const char16_t face[] = u"Tahoma";
+  std::copy(std::begin(face), std::end(face), record.lfFaceName);
+  HFONT bold = CreateFontIndirectW(&record);
+  HGDIOBJ old_font = SelectObject(dc, bold);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, sign);
+  RECT cell{at.x, at.y + (icon == MB_ICONEXCLAMATION ? 3 : 0), at.x + size, at.y + size};
+  DrawTextW(dc, text, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old_font);
+  DeleteObject(bold);
+}
+
 BOOL CALLBACK MessageBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_PAINT: {
+      auto* info = reinterpret_cast<BoxInfo*>(GetWindowLongPtrW(hwnd, DWL_USER));
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT margin{kMargin, kMargin, 0, 0};
+      MapDialogRect(hwnd, &margin);
+      if (info) DrawTypeIcon(dc, info->record.type, POINT{margin.left, margin.top});
+      EndPaint(hwnd, &ps);
+      return TRUE;
+    }
     case WM_INITDIALOG: {
       auto* info = reinterpret_cast<BoxInfo*>(lparam);
       SetWindowLongPtrW(hwnd, DWL_USER, lparam);
@@ -104,6 +155,11 @@ void ForgetMessageBoxAnswers() {
   TheAnswers().observer = nullptr;
 }
 
+bool IsMessageBoxWindow(HWND hwnd) {
+  auto window = FindWindowObject(hwnd);
+  return window && window->dialog && window->dialog->proc == MessageBoxProc;
+}
+
 }  // namespace ce::user
 
 using namespace ce;
@@ -121,7 +177,7 @@ extern "C" int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uT
   info.default_id = info.buttons[default_index].id;
 
   // Layout in dialog units: the text beside an icon place, the buttons in a row below.
-  const short margin = 6, icon = (uType & MB_ICONMASK) ? 26 : 0, button_w = 40, button_h = 14, gap = 4;
+  const short margin = kMargin, icon = (uType & MB_ICONMASK) ? 26 : 0, button_w = 40, button_h = 14, gap = 4;
   const short max_width = 156;
   short buttons_w = static_cast<short>(info.buttons.size() * button_w + (info.buttons.size() - 1) * gap);
   int longest = 0;
@@ -146,6 +202,7 @@ extern "C" int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uT
   tmpl.title = info.record.caption;
   tmpl.point_size = 8;
   tmpl.font_face = u"Tahoma";
+  tmpl.caption_bar = true;
 
   DialogItem text;
   text.style = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;

@@ -62,6 +62,19 @@ void MessageQueue::PostFront(const MSG& msg) {
   Wake();
 }
 
+void MessageQueue::PostInput(const RawInput& input) {
+  {
+    std::lock_guard lock(mutex_);
+    input_.push_back(input);
+  }
+  Wake();
+}
+
+void MessageQueue::SetInputRouter(std::function<void(const RawInput&)> router) {
+  std::lock_guard lock(mutex_);
+  router_ = std::move(router);
+}
+
 void MessageQueue::PostQuit(int exit_code) {
   {
     std::lock_guard lock(mutex_);
@@ -86,13 +99,7 @@ namespace {
 constexpr int kPaintStarvationLimit = 64;
 }  // namespace
 
-bool MessageQueue::Peek(MSG* out, HWND filter, UINT min, UINT max, UINT remove) {
-  std::lock_guard lock(mutex_);
-  bool painter = CurrentThreadId() == thread_id_;
-  if (painter && posted_streak_ >= kPaintStarvationLimit) {
-    posted_streak_ = 0;
-    if (NextPaintMessage(out, filter, min, max)) return true;
-  }
+bool MessageQueue::TakePosted(MSG* out, HWND filter, UINT min, UINT max, UINT remove, bool painter) {
   for (auto it = posted_.begin(); it != posted_.end(); ++it) {
     if (!Matches(*it, filter, min, max)) continue;
     *out = *it;
@@ -101,6 +108,29 @@ bool MessageQueue::Peek(MSG* out, HWND filter, UINT min, UINT max, UINT remove) 
       if (painter && AnyPaintWaiting()) ++posted_streak_;
     }
     return true;
+  }
+  return false;
+}
+
+bool MessageQueue::Peek(MSG* out, HWND filter, UINT min, UINT max, UINT remove) {
+  std::unique_lock lock(mutex_);
+  bool painter = CurrentThreadId() == thread_id_;
+  if (painter && posted_streak_ >= kPaintStarvationLimit) {
+    posted_streak_ = 0;
+    if (NextPaintMessage(out, filter, min, max)) return true;
+  }
+  if (TakePosted(out, filter, min, max, remove, painter)) return true;
+  // Raw input is routed one action at a time, each once what came before it has been taken,
+  // so that a tap's release finds the capture its press set.
+  bool takes_anything = !filter && min == 0 && max == 0;
+  while (painter && takes_anything && router_ && !input_.empty()) {
+    RawInput input = input_.front();
+    input_.pop_front();
+    auto router = router_;
+    lock.unlock();
+    router(input);
+    lock.lock();
+    if (TakePosted(out, filter, min, max, remove, painter)) return true;
   }
   posted_streak_ = 0;
   if (quit_pending_) {
@@ -140,6 +170,11 @@ DWORD MessageQueue::Status() {
       status |= QS_HOTKEY | QS_POSTMESSAGE;
     else
       status |= QS_POSTMESSAGE;
+  }
+  for (const RawInput& input : input_) {
+    bool key = input.kind == RawInput::Kind::KeyDown || input.kind == RawInput::Kind::KeyUp ||
+               input.kind == RawInput::Kind::Character;
+    status |= key ? QS_KEY : input.kind == RawInput::Kind::StylusMove ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
   }
   if (quit_pending_) status |= QS_POSTMESSAGE;
   uint64_t now = TickCount();
@@ -316,6 +351,7 @@ void MessageQueue::Reset() {
   {
     std::lock_guard lock(mutex_);
     posted_.clear();
+    input_.clear();
     quit_pending_ = false;
     quit_code_ = 0;
     timers_.clear();

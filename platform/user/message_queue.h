@@ -31,6 +31,16 @@ struct CrossThreadSend {
   bool done = false;
 };
 
+// A stylus or key action as the display (or automation) gives it. It stays raw in the queue
+// until the program takes it: only then, once everything before it has run, is the window it
+// reaches decided (the capture, the window under the stylus, the focus), as on the handheld.
+struct RawInput {
+  enum class Kind { StylusDown, StylusMove, StylusUp, KeyDown, KeyUp, Character };
+  Kind kind = Kind::StylusDown;
+  POINT point{};  // screen coordinates, for the stylus
+  UINT code = 0;  // virtual key, or the character
+};
+
 class MessageQueue {
  public:
   static MessageQueue& Instance();
@@ -39,8 +49,13 @@ class MessageQueue {
   // Character messages made from a key go before the input that follows it.
   void PostFront(const MSG& msg);
   void PostQuit(int exit_code);
+  // Raw input goes after the posted messages; `router` turns it into posted messages when it
+  // is its turn (display_input.cpp).
+  void PostInput(const RawInput& input);
+  void SetInputRouter(std::function<void(const RawInput&)> router);
   // Looks for the next message that passes the filter, in the handheld's order: posted
-  // messages, then the quit request once nothing else is posted, then WM_PAINT, then due
+  // messages, then raw input (routed when nothing posted is left and the filter takes any
+  // message), then the quit request once nothing else is posted, then WM_PAINT, then due
   // timers. A paint waits behind posted messages, but not forever: after a long run of
   // them it goes first.
   bool Peek(MSG* out, HWND filter, UINT min, UINT max, UINT remove);
@@ -87,10 +102,13 @@ class MessageQueue {
  private:
   MessageQueue();
   bool Matches(const MSG& msg, HWND filter, UINT min, UINT max) const;
+  bool TakePosted(MSG* out, HWND filter, UINT min, UINT max, UINT remove, bool painter);
   uint64_t NextTimerDue();
 
   std::mutex mutex_;
   std::deque<MSG> posted_;
+  std::deque<RawInput> input_;
+  std::function<void(const RawInput&)> router_;
   bool quit_pending_ = false;
   int quit_code_ = 0;
   std::vector<Timer> timers_;

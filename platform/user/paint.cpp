@@ -2,17 +2,23 @@
 //
 // Every window of the process paints straight into the one screen. Painting order is the
 // window tree walked parents first, siblings from the bottom of the Z order up, so whatever
-// is painted later lies on top. Because DCs clip to one rectangle, a window cannot be kept
-// from drawing over the windows above it; instead, whatever is made invalid in a window is
-// made invalid in every window painted after it that overlaps the area, and they paint over
-// it again.
+// is painted later lies on top. A window's DC draws only in its visible region: the handheld
+// gives every window WS_CLIPCHILDREN and every top-level window WS_CLIPSIBLINGS, so a window
+// never draws over its children nor over the windows above it; a child window keeps out of
+// the siblings above it when it has WS_CLIPSIBLINGS itself. Whatever is made invalid in a
+// window is also made invalid in every window painted after it that overlaps the area (a
+// child without WS_CLIPSIBLINGS may still cover a sibling); painting too much is safe.
 #include "user/paint.h"
+#include "ce/user_hit_test.h"
 
 #include <atomic>
 
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "gdi/png_files.h"
+#include "ce/gdi_region.h"
+#include "gdi/region.h"
+#include "user/dialog.h"
 #include "user/display.h"
 #include "user/message_queue.h"
 #include "user/screenshot.h"
@@ -88,6 +94,48 @@ void InvalidateFrom(HWND from, const RECT& area, bool erase, bool frame) {
   }
 }
 
+// A group box draws only its frame and label: the ground inside it is its parent's to
+// paint, so the parent does not clip it out; the same for transparent windows.
+bool PaintedThrough(const Window& child) {
+  if (child.ex_style & WS_EX_TRANSPARENT) return true;
+  return child.cls && child.cls->built_in && child.cls->name == u"BUTTON" &&
+         (child.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+bool ClipsSiblings(const Window& window) {
+  return IsTopLevel(window) || (window.style & WS_CLIPSIBLINGS);
+}
+
+// The rectangles of the screen that a DC of the window may draw on: the visible part of its
+// window or client rectangle less its visible children and the windows above it.
+std::vector<RECT> VisibleRegion(const Window& window, WindowDCArea area, const RECT& limit) {
+  RECT bounds = area == WindowDCArea::Client ? VisibleClientRect(window) : VisibleWindowRect(window);
+  gdi::Region region(rects::Intersect(bounds, limit));
+  if (region.Empty()) return {};
+  for (HWND child : window.children) {
+    auto c = FindWindowObject(child);
+    if (c && (c->style & WS_VISIBLE) && !PaintedThrough(*c)) region.Subtract(VisibleWindowRect(*c));
+  }
+  for (const Window* level = &window; level && level->hwnd != State().desktop;) {
+    auto parent = FindWindowObject(level->parent);
+    if (!parent) break;
+    if (ClipsSiblings(*level)) {
+      for (HWND sibling : parent->children) {
+        if (sibling == level->hwnd) break;  // the rest lie below
+        auto s = FindWindowObject(sibling);
+        if (s && (s->style & WS_VISIBLE) && !PaintedThrough(*s)) region.Subtract(VisibleWindowRect(*s));
+      }
+    }
+    level = parent.get();
+  }
+  return region.Rects();
+}
+
+HDC VisibleDC(const Window& window, WindowDCArea area, const RECT& limit) {
+  RECT origin = area == WindowDCArea::Client ? ClientRectOnScreen(window) : WindowRectOnScreen(window);
+  return CreateScreenDC(POINT{origin.left, origin.top}, VisibleRegion(window, area, limit));
+}
+
 void FillSides(HDC dc, RECT& r, int width, HBRUSH brush) {
   for (int i = 0; i < width && !rects::Empty(r); ++i) {
     RECT top{r.left, r.top, r.right, r.top + 1}, bottom{r.left, r.bottom - 1, r.right, r.bottom};
@@ -100,6 +148,24 @@ void FillSides(HDC dc, RECT& r, int width, HBRUSH brush) {
   }
 }
 
+// The caption in the active caption colour, its text in bold on the left.
+void DrawCaptionBar(const Window& window, HDC dc, RECT bar) {
+  FillRect(dc, &bar, GetSysColorBrush(COLOR_ACTIVECAPTION));
+  LOGFONTW record{};
+  record.lfHeight = -11;  // 8 points
+  record.lfWeight = FW_BOLD;
+  const char16_t face[] = u"Tahoma";
+  std::copy(std::begin(face), std::end(face), record.lfFaceName);
+  HFONT bold = CreateFontIndirectW(&record);
+  HGDIOBJ old_font = SelectObject(dc, bold);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+  RECT text{bar.left + 4, bar.top, bar.right - 4, bar.bottom};
+  DrawTextW(dc, window.text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old_font);
+  DeleteObject(bold);
+}
+
 // The system's part of a window: flat borders (black lines; a gray line outside a black one
 // for the sunken client edge) and the place of the standard scroll bars.
 void DrawFrame(Window& window) {
@@ -109,11 +175,15 @@ void DrawFrame(Window& window) {
   RECT bounds = rects::Intersect(due, VisibleWindowRect(window));
   if (rects::Empty(bounds)) return;
   RECT on_screen = WindowRectOnScreen(window);
-  HDC dc = CreateScreenDC(POINT{on_screen.left, on_screen.top}, bounds);
+  HDC dc = VisibleDC(window, WindowDCArea::Window, bounds);
   if (!dc) return;
   RECT r{0, 0, on_screen.right - on_screen.left, on_screen.bottom - on_screen.top};
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   HBRUSH gray = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  if (HasCaptionBar(window)) {
+    FillSides(dc, r, 1, black);
+    DrawCaptionBar(window, dc, RECT{r.left, r.top, r.right, r.top + kCaptionBarHeight});
+  }
   if ((window.style & WS_CAPTION) == WS_BORDER) FillSides(dc, r, 1, black);
   if ((window.style & WS_CAPTION) == WS_DLGFRAME || (window.ex_style & WS_EX_DLGMODALFRAME))
     FillSides(dc, r, 1, black);
@@ -151,10 +221,10 @@ HBRUSH ResolveBrush(HBRUSH brush) {
 HDC WindowDC(HWND hwnd, WindowDCArea area) {
   auto window = FindWindowObject(hwnd);
   if (!window) return Fail<HDC>(ERROR_INVALID_WINDOW_HANDLE, nullptr);
-  RECT origin = area == WindowDCArea::Client ? ClientRectOnScreen(*window) : WindowRectOnScreen(*window);
-  RECT bounds = area == WindowDCArea::Client ? VisibleClientRect(*window) : VisibleWindowRect(*window);
-  // Whatever is drawn here may cover windows above this one: they paint over it again.
-  if (!rects::Empty(bounds)) {
+  std::vector<RECT> visible = VisibleRegion(*window, area, kScreen);
+  // Whatever is drawn here may cover siblings above that do not clip it out: they paint over
+  // it again.
+  if (!visible.empty()) {
     WindowList order = PaintOrder();
     bool after = false;
     for (auto& other : order) {
@@ -162,11 +232,13 @@ HDC WindowDC(HWND hwnd, WindowDCArea area) {
         after = true;
         continue;
       }
-      if (after && !IsChild(hwnd, other->hwnd)) AddUpdate(*other, bounds, true, true);
+      if (!after || IsChild(hwnd, other->hwnd)) continue;
+      for (const RECT& part : visible) AddUpdate(*other, part, true, true);
     }
     MarkScreenChanged();
   }
-  return CreateScreenDC(POINT{origin.left, origin.top}, bounds);
+  RECT origin = area == WindowDCArea::Client ? ClientRectOnScreen(*window) : WindowRectOnScreen(*window);
+  return CreateScreenDC(POINT{origin.left, origin.top}, visible);
 }
 
 const bool provider_installed = [] {
@@ -277,7 +349,7 @@ extern "C" HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   bool erase = window->erase;
   window->update = {};
   window->erase = false;
-  HDC dc = CreateScreenDC(POINT{client.left, client.top}, area);
+  HDC dc = VisibleDC(*window, WindowDCArea::Client, area);
   if (!dc) return nullptr;
   MarkScreenChanged();
   *lpPaint = PAINTSTRUCT{};
@@ -343,7 +415,7 @@ extern "C" BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
     window->erase = false;
     RECT client = ClientRectOnScreen(*window);
     RECT area = rects::Intersect(rects::Offset(update, client.left, client.top), VisibleClientRect(*window));
-    if (HDC dc = CreateScreenDC(POINT{client.left, client.top}, area)) {
+    if (HDC dc = VisibleDC(*window, WindowDCArea::Client, area)) {
       SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
       DeleteDC(dc);
       MarkScreenChanged();
@@ -365,13 +437,25 @@ extern "C" BOOL UpdateWindow(HWND hWnd) {
 }
 
 namespace {
+// A window of this thread that answers HTTRANSPARENT (a group box) lets the stylus through to
+// the windows below it, the controls it frames among them.
+bool PassesStylusThrough(const Window& window, POINT screen) {
+  if (window.thread_id != CurrentThreadId()) return false;
+  return SendMessageW(window.hwnd, WM_NCHITTEST, 0,
+                      MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))) == HTTRANSPARENT;
+}
+
 HWND DeepestAt(HWND hwnd, POINT screen) {
   auto window = FindWindowObject(hwnd);
   if (!window) return nullptr;
-  for (HWND child : window->children) {
+  std::vector<HWND> children = window->children;
+  for (HWND child : children) {
     auto c = FindWindowObject(child);
     if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-    if (rects::Contains(VisibleWindowRect(*c), screen)) return DeepestAt(child, screen);
+    if (!rects::Contains(VisibleWindowRect(*c), screen)) continue;
+    HWND found = DeepestAt(child, screen);
+    if (found == child && PassesStylusThrough(*c, screen)) continue;
+    return found;
   }
   return hwnd;
 }

@@ -93,8 +93,10 @@ RECT NonClientInsets(const Window& window) {
   if (window.ex_style & WS_EX_STATICEDGE) edge += 1;
   if ((window.style & WS_CAPTION) == WS_BORDER) edge += 1;
   if ((window.style & WS_CAPTION) == WS_DLGFRAME || (window.ex_style & WS_EX_DLGMODALFRAME)) edge += 1;
+  if (HasCaptionBar(window)) edge = 1;
   if (window.hwnd == State().desktop) edge = 0;
   RECT insets{edge, edge, edge, edge};
+  if (HasCaptionBar(window)) insets.top += kCaptionBarHeight;
   if (FrameScrollBars(window) & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
   if (FrameScrollBars(window) & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
   return insets;

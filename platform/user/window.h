@@ -84,6 +84,7 @@ struct UserState {
   std::map<std::u16string, std::shared_ptr<WindowClass>> classes;  // by folded name
   ATOM next_atom = 0xC000;
   std::array<uint8_t, 256> key_state{};  // bit 7: down, bit 0: toggled
+  std::vector<HWND> shell_hooks;          // RegisterShellHookWindow
 };
 
 UserState& State();
@@ -123,6 +124,12 @@ void UnlinkFromParent(Window& window);
 
 // Z order of a window among its siblings.
 void PlaceInZOrder(Window& window, HWND insert_after);
+
+// Tells the shell's windows (RegisterShellHookWindow) that a top-level window was activated
+// (HSHELL_WINDOWACTIVATED) or changed its title (HSHELL_REDRAW). Message boxes show their own
+// caption and are not told of.
+void NotifyShellHooks(WPARAM event, HWND about);
+bool IsMessageBoxWindow(HWND hwnd);
 
 // Publishing top-level windows for other processes (cross_process.cpp).
 void PublishTopLevelWindows();

@@ -1,9 +1,8 @@
 #include "tools/orb60/commands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "driver/virtual/png_file.h"
@@ -37,9 +36,25 @@ std::unique_ptr<FileStateStore> DeviceStore() {
 
 std::optional<long> ParseNumber(const std::string& text, long low, long high) {
   char* end = nullptr;
+  errno = 0;
   long value = strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end || value < low || value > high) return std::nullopt;
+  if (text.empty() || *end || errno || value < low || value > high) return std::nullopt;
   return value;
+}
+
+// Volts with at most one decimal, as the printer reports them.
+std::optional<int> ParseDecivolts(const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  double volts = strtod(text.c_str(), &end);
+  if (text.empty() || *end || errno || !(volts >= 0 && volts <= 22.3)) return std::nullopt;
+  return int(volts * 10 + 0.5);
+}
+
+// An option whose value cannot be used: which option, which value and why, in one line.
+int BadValue(const char* command, const std::string& option, const std::string& value, const std::string& why) {
+  fprintf(stderr, "orb60 %s: %s '%s': %s\n", command, option.c_str(), value.c_str(), why.c_str());
+  return 2;
 }
 
 std::optional<Capability> CapabilityByName(const std::string& name) {
@@ -84,6 +99,20 @@ void ShowState(const PrinterState& s) {
   printf("card swipes:  %zu waiting\n", s.swipes.size());
 }
 
+// Why a picture could not be written, in words.
+const char* WriteFailure(DWORD code) {
+  switch (code) {
+    case ERROR_DISK_FULL: return "the disk is full";
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_WRITE_PROTECT: return "the file system is read-only";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "no such folder";
+    case ERROR_NOT_ENOUGH_MEMORY: return "not enough memory";
+    case ERROR_INVALID_DATA: return "the paper could not be made a PNG";
+    default: return "the write failed";
+  }
+}
+
 }  // namespace
 
 int Render(const Args& args) {
@@ -110,16 +139,22 @@ int Render(const Args& args) {
     fprintf(stderr, "orb60: cannot read %s%s\n", input.c_str(), ec ? "" : " (larger than 64 MB)");
     return 1;
   }
-  std::ifstream in(input, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes(size);
+  FILE* in = fopen(input.c_str(), "rb");
+  if (!in || fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) {
+    if (in) fclose(in);
+    fprintf(stderr, "orb60: cannot read %s\n", input.c_str());
+    return 1;
+  }
+  fclose(in);
   if (output.empty()) output = std::filesystem::path(input).replace_extension(".png").string();
   auto printer = VirtualPrinter::Detached();
   if (!printer->Feed(bytes).ok() || !printer->FinishJob().ok()) {
     fprintf(stderr, "orb60: the printer did not print\n");
     return 1;
   }
-  if (!WritePaperPng(printer->paper(), output).ok()) {
-    fprintf(stderr, "orb60: cannot write %s\n", output.c_str());
+  if (ce::Status written = WritePaperPng(printer->paper(), output); !written.ok()) {
+    fprintf(stderr, "orb60: cannot write %s: %s\n", output.c_str(), WriteFailure(written.code()));
     return 1;
   }
   printf("%s: %zu bytes, %d dots of paper\n", output.c_str(), bytes.size(), printer->paper().Height());
@@ -147,16 +182,15 @@ int Status(const Args& args) {
     const std::string& name = args[i];
     const std::string value = args[i + 1];
     if (name == "--battery") {
-      double volts = strtod(value.c_str(), nullptr);
-      if (volts < 0 || volts > 22.3) return Usage(kHelp, false);
-      int decivolts = int(volts * 10 + 0.5);
-      changes.push_back([=](PrinterState& s) { return s.battery_decivolts = decivolts, true; });
+      auto decivolts = ParseDecivolts(value);
+      if (!decivolts) return BadValue("status", name, value, "not a voltage from 0.0 to 22.3");
+      changes.push_back([=](PrinterState& s) { return s.battery_decivolts = *decivolts, true; });
     } else if (name == "--temperature") {
       auto t = ParseNumber(value, -32, 223);
-      if (!t) return Usage(kHelp, false);
+      if (!t) return BadValue("status", name, value, "not a whole number of degrees from -32 to 223");
       changes.push_back([=](PrinterState& s) { return s.temperature_celsius = int(*t), true; });
     } else if (name == "--paper") {
-      if (value != "present" && value != "out") return Usage(kHelp, false);
+      if (value != "present" && value != "out") return BadValue("status", name, value, "neither 'present' nor 'out'");
       PaperState paper = value == "out" ? PaperState::kOut : PaperState::kPresent;
       changes.push_back([=](PrinterState& s) { return s.paper = paper, true; });
     } else if (name == "--capabilities") {
@@ -165,29 +199,27 @@ int Status(const Args& args) {
         std::stringstream list(value);
         for (std::string item; std::getline(list, item, ',');) {
           auto capability = CapabilityByName(item);
-          if (!capability) {
-            fprintf(stderr, "orb60: unknown capability '%s'\n", item.c_str());
-            return 2;
-          }
+          if (!capability) return BadValue("status", name, value, "'" + item + "' is not a capability");
           bits |= uint16_t(1u << int(*capability));
         }
       }
       changes.push_back([=](PrinterState& s) { return s.capabilities = bits, true; });
     } else if (name == "--switches") {
-      if (value.size() != 7 || value.find_first_not_of("01") != std::string::npos) return Usage(kHelp, false);
+      if (value.size() != 7 || value.find_first_not_of("01") != std::string::npos)
+        return BadValue("status", name, value, "not seven digits 0 or 1");
       uint8_t bits = 0;
       for (int b = 0; b < 7; ++b) bits |= uint8_t((value[b] == '1') << b);
       changes.push_back([=](PrinterState& s) { return s.switches = bits, true; });
     } else if (name == "--identity") {
-      if (value.size() > 22) return Usage(kHelp, false);
+      if (value.size() > 22) return BadValue("status", name, value, "longer than 22 characters");
       changes.push_back([=](PrinterState& s) { return s.identity = value, true; });
     } else if (name == "--firmware") {
       auto n = ParseNumber(value, 0, 99999);
-      if (!n) return Usage(kHelp, false);
+      if (!n) return BadValue("status", name, value, "not a whole number from 0 to 99999");
       changes.push_back([=](PrinterState& s) { return s.firmware = int(*n), true; });
     } else if (name == "--code-table") {
       auto n = ParseNumber(value, 1, 65535);
-      if (!n) return Usage(kHelp, false);
+      if (!n) return BadValue("status", name, value, "not a code page number from 1 to 65535");
       changes.push_back([=](PrinterState& s) { return s.code_page = int(*n), true; });
     } else {
       return Usage(kHelp, false);
@@ -217,7 +249,8 @@ int SwipeCard(const Args& args) {
   Swipe swipe;
   for (size_t i = 0; i < args.size(); i += 2) {
     int track = args[i] == "--track1" ? 0 : args[i] == "--track2" ? 1 : args[i] == "--track3" ? 2 : -1;
-    if (track < 0 || args[i + 1].size() > 200) return Usage(kHelp, false);
+    if (track < 0) return Usage(kHelp, false);
+    if (args[i + 1].size() > 200) return BadValue("swipe", args[i], args[i + 1], "longer than 200 characters");
     swipe.tracks[track] = args[i + 1];
   }
   auto store = DeviceStore();
@@ -242,8 +275,8 @@ int Jobs(const Args& args) {
   for (const PrintedJob& job : jobs) {
     std::error_code ec;
     auto bytes = std::filesystem::file_size(job.raw, ec);
-    auto image = ReadDotPng(job.png);
-    printf("%4d  %7ju bytes  %6d dots  %s\n", job.number, ec ? 0 : bytes, image ? image->height : 0,
+    auto length = ReadPaperLength(job.png);
+    printf("%4d  %7ju bytes  %7d dots  %s\n", job.number, ec ? 0 : bytes, length ? *length : 0,
            job.png.c_str());
   }
   if (jobs.empty()) printf("no jobs printed\n");

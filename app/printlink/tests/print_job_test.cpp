@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "app/printlink/print_job.h"
 #include "app/printlink/tests/printlink_fixture.h"
 #include "automation/automation.h"
 #include "ce/files.h"
 #include "ce/gdi.h"
+#include "ce/gdi_platform.h"
+#include "kernel/builtin_modules.h"
 #include "testing/child_test.h"
 
 namespace vostrel::testing {
@@ -35,17 +39,23 @@ struct StatusLog {
   }
 };
 
+// A 1-bit band of 24 rows, black all over.
+HBITMAP BlackBand(int width) {
+  HBITMAP band = CreateBitmap(width, 24, 1, 1, nullptr);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(memory, band);
+  RECT all{0, 0, width, 24};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  return band;
+}
+
 class PrintJobTest : public PrintLinkTest {
  protected:
   void SetUp() override {
     PrintLinkTest::SetUp();
-    band_ = CreateBitmap(384, 24, 1, 1, nullptr);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, band_);
-    RECT all{0, 0, 384, 24};
-    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    band_ = BlackBand(384);
   }
   void TearDown() override {
     DeleteObject(band_);
@@ -85,6 +95,49 @@ TEST_F(PrintJobTest, DocumentJobShowsItsProgressInOrderAndPrints) {
   EXPECT_TRUE(IsWindowEnabled(owner_));
   EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, kJobEventName), nullptr) << "the event is closed";
   ASSERT_EQ(Jobs().size(), 1u);
+}
+
+// A platform whose core library lacks the document calls: the driver's escapes carry the
+// whole job, pages, bands and all, to the paper.
+TEST_F(PrintJobTest, DocumentJobGoesThroughTheEscapesWithoutTheCoreLibrarysCalls) {
+  std::vector<std::unique_ptr<ce::HiddenExport>> hidden;
+  for (const char* name : {"StartDocW", "EndDoc", "StartPage", "EndPage", "AbortDoc", "SetAbortProc", "TransparentImage"})
+    hidden.push_back(std::make_unique<ce::HiddenExport>(u"coredll.dll", name));
+  LoadPrintEntryPoints();
+  HDC dc = Open();
+  ASSERT_NE(dc, nullptr);
+  ASSERT_TRUE(UsesEscapeForms(GetPrintEntryPoints()));
+  HBITMAP narrow = BlackBand(96);  // a quarter of the line
+  bool printed = false;
+  {
+    PrintJob job(owner_, nullptr, dc);
+    bool sent = job.StartDocument(u"Test");
+    for (int page = 1; sent && page <= 2; ++page)
+      sent = job.StartPage(page, 2) && job.SendBand(0, 0, 384, 24, band_) && job.SendBand(0, 24, 96, 24, narrow) &&
+             job.EndPage();
+    EXPECT_TRUE(sent);
+    printed = job.FinishDocument();
+  }
+  DeleteObject(narrow);
+  EXPECT_TRUE(printed);
+  EXPECT_TRUE(boxes_.empty());
+  auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  auto paper = ce::LoadPngBitmap(jobs[0].png);
+  ASSERT_TRUE(paper.ok());
+  BITMAP bm{};
+  GetObjectW(*paper, sizeof bm, &bm);
+  ASSERT_GE(bm.bmHeight, 96) << "two pages of 48 rows";
+  // Each page: 24 rows black across, then 24 rows black in the first 96 columns only.
+  const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
+  auto inked = [&](int x, int y) { return bits[size_t(y) * bm.bmWidthBytes + size_t(x) * 3 + 1] < 128; };
+  for (int top : {0, 48}) {
+    SCOPED_TRACE(top);
+    EXPECT_TRUE(inked(10, top + 4) && inked(370, top + 20));
+    EXPECT_TRUE(inked(10, top + 30) && inked(90, top + 44));
+    EXPECT_FALSE(inked(100, top + 30) || inked(370, top + 44));
+  }
+  DeleteObject(*paper);
 }
 
 TEST_F(PrintJobTest, StopDuringSendingCancelsTheJob) {

@@ -14,6 +14,7 @@
 #include "automation/automation.h"
 #include "automation/script.h"
 #include "ce/commctrl.h"
+#include "ce/files.h"
 #include "ce/gdi_platform.h"
 #include "ce/sync.h"
 #include "framework/application.h"
@@ -75,6 +76,67 @@ double MeanBrightness(HBITMAP picture) {
   }
   return sum / (double(bm.bmWidth) * bm.bmHeight);
 }
+
+// A 24-bit picture whose pixels are black where `dark(row, column)` says, white elsewhere.
+template <typename Dark>
+HBITMAP PatternPicture(int width, int height, Dark dark) {
+  HBITMAP bitmap = HalfBlackPicture(width, height);
+  if (!bitmap) return nullptr;
+  DIBSECTION section{};
+  GetObjectW(bitmap, sizeof section, &section);
+  auto* rows = static_cast<BYTE*>(section.dsBm.bmBits);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      std::memset(rows + size_t(y) * section.dsBm.bmWidthBytes + size_t(x) * 3, dark(y, x) ? 0x00 : 0xFF, 3);
+  return bitmap;
+}
+
+// The text of the progress dialog's status line, or empty without the dialog.
+std::u16string ProgressLine() {
+  HWND progress = FindWindowW(nullptr, u"Printing\u2026");
+  WCHAR text[128] = {};
+  if (progress) GetWindowTextW(GetDlgItem(progress, 1077), text, 128);
+  return text;
+}
+
+// The document calls of the program's table, passed on and recorded: the document's name,
+// the progress line at each page's start and at the end, and every drawn band.
+struct DocumentCallLog {
+  struct Band {
+    int x, y, width, height, source_x, source_y;
+    bool operator==(const Band&) const = default;
+  };
+  static inline PrintEntryPoints real;
+  static inline std::u16string document_name;
+  static inline std::vector<std::u16string> progress_lines;
+  static inline std::vector<Band> bands;
+
+  static void Install() {
+    real = GetPrintEntryPoints();
+    document_name.clear();
+    progress_lines.clear();
+    bands.clear();
+    PrintEntryPoints& table = GetPrintEntryPoints();
+    table.StartDocW = [](HDC dc, const DOCINFOW* info) {
+      document_name = info && info->lpszDocName ? info->lpszDocName : u"";
+      return real.StartDocW(dc, info);
+    };
+    table.StartPage = [](HDC dc) {
+      progress_lines.push_back(ProgressLine());
+      return real.StartPage(dc);
+    };
+    table.EndDoc = [](HDC dc) {
+      progress_lines.push_back(ProgressLine());
+      return real.EndDoc(dc);
+    };
+    table.TransparentImage = [](HDC dc, LONG x, LONG y, LONG width, LONG height, HANDLE source, LONG source_x,
+                                LONG source_y, LONG source_width, LONG source_height, COLORREF transparent) {
+      bands.push_back({x, y, width, height, source_x, source_y});
+      return real.TransparentImage(dc, x, y, width, height, source, source_x, source_y, source_width, source_height,
+                                   transparent);
+    };
+  }
+};
 
 class PicturePrintDialogTest : public PrintLinkTest {
  protected:
@@ -333,6 +395,132 @@ TEST_F(PicturePrintDialogTest, PicturesPrintAsDarkAsTheyLook) {
     DeleteObject(paper);
   }
   EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace vostrel::testing
+
+namespace vostrel::testing {
+namespace {
+
+// The view's creation record as the dialog's template gives it, seen before the view's own
+// procedure changes its scroll bars.
+struct ViewCreation {
+  static inline DWORD style = 0;
+  static inline std::u16string text;
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE && lparam) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+      style = static_cast<DWORD>(create->style);
+      text = create->lpszName ? create->lpszName : u"";
+    }
+    return kit::BitmapViewProc(hwnd, message, wparam, lparam);
+  }
+};
+
+TEST_F(PicturePrintDialogTest, ThePreviewIsTheTemplatesBitmapViewAndALargePictureStartsCentred) {
+  kit::UnregisterBitmapView(GetModuleHandleW(nullptr));
+  ASSERT_NE(kit::RegisterBitmapView(GetModuleHandleW(nullptr), ViewCreation::Proc), 0);
+  PicturePrintDialog dialog(kClipboardPicturePath, HalfBlackPicture(900, 700), owner_);
+  Script script;
+  script.WaitForWindow({kCaption})
+      .Do("centred",
+          [&] {
+            HWND view = dialog.GetDlgItem(res::kPictureView);
+            for (int bar : {SB_HORZ, SB_VERT}) {
+              SCROLLINFO info{};
+              info.cbSize = sizeof info;
+              info.fMask = SIF_ALL;
+              EXPECT_TRUE(GetScrollInfo(view, bar, &info)) << bar;
+              EXPECT_GT(info.nMax, 0) << bar;
+              EXPECT_EQ(info.nPos, info.nMax / 2) << bar;
+            }
+            return ce::Ok();
+          })
+      .ChooseMenuCommand(IDCANCEL);
+  StartScript(script);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(script.Finished()) << script.FailureText();
+  EXPECT_EQ(ViewCreation::style, 0x5030030Eu);
+  EXPECT_EQ(ViewCreation::text, u"Bitmap");
+}
+
+TEST_F(PicturePrintDialogTest, APictureTallerThanThePagePrintsPageByPage) {
+  // 3400 rows on pages of 1600: two full pages and one of 200 rows, told apart by their ink.
+  HBITMAP tall = PatternPicture(384, 3400, [](int row, int column) {
+    if (row < 1600) return column < 192;
+    if (row < 3200) return column >= 192;
+    return true;
+  });
+  ASSERT_NE(tall, nullptr);
+  ASSERT_TRUE(ce::SaveBitmapPng(tall, device_.HostPath("tall.png")).ok());
+  DeleteObject(tall);
+  SetSetting(kPictureStretchKey, 0);
+  DocumentCallLog::Install();
+
+  EXPECT_EQ(PrintThroughDialog(u"\\tall.png", {}), IDOK);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(DocumentCallLog::document_name, u"\\tall.png");
+  EXPECT_EQ(DocumentCallLog::progress_lines,
+            (std::vector<std::u16string>{u"Printing page 1 from 3\u2026", u"Printing page 2 from 3\u2026",
+                                         u"Printing page 3 from 3\u2026", u"Waiting end of print\u2026"}));
+  using Band = DocumentCallLog::Band;
+  EXPECT_EQ(DocumentCallLog::bands, (std::vector<Band>{{0, 0, 384, 1600, 0, 0},
+                                                       {0, 0, 384, 1600, 0, 1600},
+                                                       {0, 0, 384, 200, 0, 3200}}));
+  auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  auto paper = ce::LoadPngBitmap(jobs[0].png);
+  ASSERT_TRUE(paper.ok());
+  BITMAP bm{};
+  GetObjectW(*paper, sizeof bm, &bm);
+  EXPECT_GE(bm.bmHeight, 3400);
+  EXPECT_GT(InkShare(*paper, 8, 20, 184, 1580), 0.95) << "page 1: the left half";
+  EXPECT_LT(InkShare(*paper, 200, 20, 376, 1580), 0.05);
+  EXPECT_LT(InkShare(*paper, 8, 1620, 184, 3180), 0.05) << "page 2: the right half";
+  EXPECT_GT(InkShare(*paper, 200, 1620, 376, 3180), 0.95);
+  EXPECT_GT(InkShare(*paper, 8, 3210, 376, 3390), 0.95) << "page 3: all of it";
+  DeleteObject(*paper);
+}
+
+TEST_F(PicturePrintDialogTest, AFailedScalingSaysSoWhileBusyAndStoresNothing) {
+  // "Width only" makes 2 x 200 dots 384 x 38400: too tall a bitmap for the platform.
+  SetSetting(kPictureStretchKey, 0);
+  struct SeenWithTheBox {
+    std::u16string title;
+    bool dialog_enabled = true;
+    bool progress_shown = true;
+    bool event_open = true;
+  } seen;
+  PicturePrintDialog dialog(kClipboardPicturePath, HalfBlackPicture(2, 200), owner_);
+  Script script;
+  script.WaitForWindow({kCaption}).Tap(res::kStretchWidthRadio).ChooseMenuCommand(IDOK).ConfirmPageSetup({});
+  StartScript(script);
+  ce::user::SetMessageBoxObserver([&](const ce::user::MessageBoxRecord& record) {
+    boxes_.push_back(record);
+    seen.title = NavBarText();
+    seen.dialog_enabled = IsWindowEnabled(dialog.Handle()) != FALSE;
+    seen.progress_shown = FindWindowW(nullptr, u"Printing\u2026") != nullptr;
+    HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, kJobEventName);
+    seen.event_open = event != nullptr;
+    if (event) CloseHandle(event);
+    PostMessageW(record.box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(script.Finished()) << script.FailureText();
+  script.Stop();
+
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Not a valid image!"});
+  EXPECT_EQ(seen.title.rfind(u"ORB-60:", 0), 0u) << "the busy title still shows with the message";
+  EXPECT_FALSE(seen.dialog_enabled);
+  EXPECT_FALSE(seen.progress_shown) << "the progress dialog went first";
+  EXPECT_FALSE(seen.event_open);
+  EXPECT_NE(NavBarText().rfind(u"ORB-60:", 0), 0u) << "then the busy indicator ended";
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_TRUE(Jobs().empty());
+  EXPECT_EQ(Setting(kPictureStretchKey), 0) << "the choice made in the dialog is not stored";
+  EXPECT_EQ(Setting(kPictureHAlignKey), -1);
+  EXPECT_EQ(Setting(kPictureVAlignKey), -1);
 }
 
 }  // namespace

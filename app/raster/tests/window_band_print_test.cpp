@@ -48,7 +48,9 @@ class WindowBandPrintTest : public PrintLinkTest {
     wc.lpfnWndProc = DefWindowProcW;  // draws nothing over the view
     wc.lpszClassName = u"WEDGECONTAINER";
     ASSERT_NE(RegisterClassW(&wc), 0);
-    container_ = CreateWindowExW(0, u"WEDGECONTAINER", u"", WS_POPUP | WS_VISIBLE, 0, 0, kBandWidth, kWedgeHeight,
+    // Below the taskbar, as the print dialogs are: the capture reads the screen, and windows
+    // above the container would show in it.
+    container_ = CreateWindowExW(0, u"WEDGECONTAINER", u"", WS_POPUP | WS_VISIBLE, 0, 26, kBandWidth, kWedgeHeight,
                                  nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(container_, nullptr);
     view_ = CreateWindowExW(0, u"WEDGEVIEW", u"", WS_CHILD | WS_VISIBLE, 0, 0, kWedgeWidth, kWedgeHeight, container_,

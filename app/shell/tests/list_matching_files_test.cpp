@@ -137,6 +137,47 @@ TEST_F(ListMatchingFilesTest, SearchStartsAtTheGivenFolder) {
   EXPECT_EQ(Entries(), (std::vector<std::u16string>{u"\\Inside\\a.txt"})) << "a missing folder is skipped";
 }
 
+// \Documents is the user's own folder, with whatever links the user keeps there: links back
+// to the folder itself or up the tree are searched once, and the walk ends.
+TEST_F(ListMatchingFilesTest, LinkLoopsInTheUsersDocumentsAreSearchedOnce) {
+  const fs::path scratch = ce::testing::MakeScratchFolder("vostrel_documents");
+  const fs::path documents = fs::canonical(scratch);
+  auto write = [](const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(16, 'x');
+  };
+  write(documents / "photo.png");
+  write(documents / "Trip" / "beach.jpg");
+  fs::create_directory_symlink(".", documents / "loop");
+  fs::create_directory_symlink(".", documents / "again");  // two loops side by side
+  fs::create_directory_symlink("..", documents / "Trip" / "up");
+  fs::create_directory_symlink(documents / "Trip", documents / "Trip" / "self");
+  {
+    ce::testing::TestDevice device(ce::DeviceOptions{.documents = documents});
+    fs::remove_all(device.HostPath("My Documents"));  // the first start's samples
+    for (const char16_t* link : {u"\\Documents\\loop", u"\\Documents\\Trip\\up", u"\\Documents\\Trip\\self"})
+      ASSERT_NE(GetFileAttributesW(link) & FILE_ATTRIBUTE_DIRECTORY, 0u) << "the device follows the link";
+    EXPECT_EQ(List(FileKind::Picture), (std::vector<std::u16string>{
+                                           u"\\Documents\\photo.png",
+                                           u"\\Documents\\Trip\\beach.jpg",
+                                       }));
+  }
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+}
+
+TEST_F(ListMatchingFilesTest, AFolderTreeDeeperThanAnyPathEnds) {
+  std::string path;
+  for (int depth = 1; depth <= 150; ++depth) {
+    path += "d/";
+    if (depth == 10 || depth == 140) WriteDeviceFile(path + "deep.txt");
+  }
+  std::u16string shallow;
+  for (int depth = 1; depth <= 10; ++depth) shallow += u"\\d";
+  EXPECT_EQ(List(FileKind::Text), (std::vector<std::u16string>{shallow + u"\\deep.txt"}))
+      << "the one beyond the longest path is not reached";
+}
+
 TEST_F(ListMatchingFilesTest, FirstStartPutsOneSampleOfEachKindIntoMyDocuments) {
   ce::testing::TestDevice fresh;
   for (const char* name : {"Welcome.txt", "Receipt.htm", "Logo.png"}) {

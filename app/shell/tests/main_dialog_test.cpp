@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "app/res/main_dialog_ids.h"
+#include "app/res/picture_print_ids.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "automation/automation.h"
+#include "ce/commctrl.h"
 #include "gdi/png_files.h"
 #include "kernel/device.h"
 #include "user/screenshot.h"
@@ -16,6 +18,7 @@ namespace {
 using ce::automation::Script;
 
 const fs::path kGoldenDir = CE_GOLDEN_DIR;
+constexpr char16_t kPictureCaption[] = u"Picture printing preview";
 
 std::vector<uint8_t> PixelsOf(const fs::path& file) {
   std::vector<uint8_t> pixels;
@@ -89,41 +92,169 @@ TEST_F(MainDialogTest, WithoutMainSectionBoxesAreClearAndExitStoresTheBoxes) {
 
 TEST_F(MainDialogTest, PickerReselectsTheRememberedEntryAndBeepsWhenNothingIsPicked) {
   RemoveSampleFiles();
-  WriteDeviceFile("My Documents/a.txt");
-  WriteDeviceFile("My Documents/b.txt");
-  ASSERT_TRUE(StoredProfile().WriteString(u"Main", u"Text", u"\\My Documents\\b.txt"));
+  WriteDeviceFile("My Documents/a.png");
+  WriteDeviceFile("My Documents/b.png");
+  ASSERT_TRUE(StoredProfile().WriteString(u"Main", u"Pic", u"\\My Documents\\b.png"));
   std::u16string after_pick = u"?";
   Script script;
   script.WaitForWindow({kMainCaption})
-      .Tap(res::kTextPicker)  // drops the list down: filled, the remembered entry reselected
-      .ExpectText(res::kTextPicker, u"\\My Documents\\b.txt")
-      .PressKey(VK_ESCAPE)    // closed at once: the reselected entry counts as picked
-      .ReadText(res::kTextPicker, &after_pick)
+      .Tap(res::kPicturePicker)  // drops the list down: filled, the remembered entry reselected
+      .ExpectText(res::kPicturePicker, u"\\My Documents\\b.png")
+      .PressKey(VK_ESCAPE)       // closed at once: the reselected entry counts as picked
+      .WaitForWindow({kPictureCaption})
+      .ChooseMenuCommand(IDCANCEL)
+      .WaitForWindow({kMainCaption})
+      .ReadText(res::kPicturePicker, &after_pick)
       .Do("forget the remembered entry", [&] {
-        return StoredProfile().WriteString(u"Main", u"Text", u"") ? ce::Ok() : ce::Status(ce::Error{ERROR_WRITE_FAULT});
+        return StoredProfile().WriteString(u"Main", u"Pic", u"") ? ce::Ok() : ce::Status(ce::Error{ERROR_WRITE_FAULT});
       })
-      .Tap(res::kTextPicker)
-      .PressKey(VK_ESCAPE)    // nothing selected, nothing remembered: a beep
+      .Tap(res::kPicturePicker)
+      .PressKey(VK_ESCAPE)       // nothing selected, nothing remembered: a beep
       .ChooseMenuCommand(res::kExitCommand);
   RunApplication(u"", script);
   EXPECT_EQ(after_pick, u"") << "the picker is emptied after its dialog";
   EXPECT_EQ(ce::RecordedBeeps(), std::vector<UINT>{0x30});
 }
 
-TEST_F(MainDialogTest, PickedEntryIsStoredExactlyAsListedWithItsPrefix) {
+// A 24-bit picture of the given size, saved where the device keeps `relative`.
+void WritePicture(const ce::testing::TestDevice& device, const std::string& relative, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(picture, nullptr);
+  fs::create_directories(device.HostPath(relative).parent_path());
+  EXPECT_TRUE(ce::SaveBitmapPng(picture, device.HostPath(relative)).ok());
+  DeleteObject(picture);
+}
+
+TEST_F(MainDialogTest, PickingAPictureOpensItsDialogOnThatFileAndRemembersIt) {
   RemoveSampleFiles();
-  WriteDeviceFile("Web/page.htm");
-  // A pick without a drop-down lists nothing: fill the list first as the drop-down does.
-  MainDialog* dialog = nullptr;
-  Script fill;
-  fill.WaitForWindow({kMainCaption})
-      .Tap(res::kHtmlPicker)
-      .PickItem(res::kHtmlPicker, u"file://\\Web\\page.htm")
-      .PressKey(VK_ESCAPE)
+  WritePicture(device_, "My Documents/photo.png", 37, 23);
+  WritePicture(device_, "My Documents/other.png", 50, 20);
+  MainDialog* main = nullptr;
+  SIZE shown{};
+  bool over_the_main_dialog = false;
+  Script script;
+  script.WaitForWindow({kMainCaption})
+      .Tap(res::kPicturePicker)
+      .PickItem(res::kPicturePicker, u"\\My Documents\\photo.png")  // tapped: the list closes with it
+      .WaitForWindow({kPictureCaption})
+      .Do("look at the preview",
+          [&] {
+            HWND dialog = ce::automation::ActiveDialog();
+            over_the_main_dialog = main && GetParent(dialog) == main->Handle();
+            HWND view = ce::automation::FindControl(dialog, res::kPictureView);
+            auto bitmap = reinterpret_cast<HBITMAP>(SendMessageW(view, STM_GETIMAGE, IMAGE_BITMAP, 0));
+            BITMAP record{};
+            if (bitmap && GetObjectW(bitmap, sizeof record, &record)) shown = {record.bmWidth, std::abs(record.bmHeight)};
+            return ce::Ok();
+          })
+      .ChooseMenuCommand(IDCANCEL)
+      .WaitForWindow({kMainCaption})
       .ChooseMenuCommand(res::kExitCommand);
-  RunApplication(u"", fill, &dialog);
+  RunApplication(u"", script, &main);
+  EXPECT_EQ(shown.cx, 37) << "the picked file is what the dialog shows";
+  EXPECT_EQ(shown.cy, 23);
+  EXPECT_TRUE(over_the_main_dialog);
   EXPECT_TRUE(ce::RecordedBeeps().empty());
-  EXPECT_EQ(StoredProfile().GetString(u"Main", u"Html", u""), u"file://\\Web\\page.htm");
+  EXPECT_EQ(StoredProfile().GetString(u"Main", u"Pic", u""), u"\\My Documents\\photo.png");
+}
+
+TEST_F(MainDialogTest, APickWhoseDialogIsNotBuiltYetBeepsAndIsNotRemembered) {
+  struct Case {
+    const char* name;
+    int picker;
+    std::u16string entry;
+    const char16_t* value;
+  } const cases[] = {
+      {"Pocket Word", res::kWordPicker, u"\\Docs\\letter.pwd", u"Rtf"},
+      {"HTML", res::kHtmlPicker, u"file://\\Web\\page.htm", u"Html"},
+      {"text", res::kTextPicker, u"\\Notes\\todo.txt", u"Text"},
+  };
+  RemoveSampleFiles();
+  WriteDeviceFile("Docs/letter.pwd");
+  WriteDeviceFile("Web/page.htm");
+  WriteDeviceFile("Notes/todo.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ce::ClearRecordedBeeps();
+    std::u16string after_pick = u"?";
+    Script script;
+    script.WaitForWindow({kMainCaption})
+        .Tap(c.picker)
+        .PickItem(c.picker, c.entry)  // tapped: the list closes with it
+        .ReadText(c.picker, &after_pick)
+        .ChooseMenuCommand(res::kExitCommand);
+    RunApplication(u"", script);
+    EXPECT_EQ(ce::RecordedBeeps(), std::vector<UINT>{0x30});
+    EXPECT_EQ(after_pick, u"");
+    EXPECT_EQ(StoredProfile().GetString(u"Main", c.value, u"none"), u"none");
+    ce::user::ResetProcessState();
+    ce::aygshell::ResetShellState();
+  }
+}
+
+// What resource 156 puts on the menu bar, as the running dialog shows it.
+TEST_F(MainDialogTest, TheMenuBarIsMadeFromTheDialogsOwnMenuResource) {
+  MainDialog* main = nullptr;
+  struct Button {
+    int command;
+    std::u16string text;
+    bool drop_down;
+    bool operator==(const Button&) const = default;
+  };
+  std::vector<Button> buttons;
+  struct Item {
+    UINT id;
+    std::u16string text;  // empty for a separator
+    bool operator==(const Item&) const = default;
+  };
+  std::vector<Item> items;
+  Script script;
+  script.WaitForWindow({kMainCaption})
+      .Do("read the menu bar",
+          [&] {
+            HWND bar = main ? main->MenuBar() : nullptr;
+            if (!bar) return ce::Status(ce::Error{ERROR_INVALID_WINDOW_HANDLE});
+            auto count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+            for (int index = 0; index < count; ++index) {
+              TBBUTTON button{};
+              SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button));
+              WCHAR text[32] = {};
+              SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(button.idCommand), reinterpret_cast<LPARAM>(text));
+              buttons.push_back({button.idCommand, text, (button.fsStyle & TBSTYLE_DROPDOWN) != 0});
+            }
+            auto other = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, res::kOtherButton));
+            for (int position = 0; other && position < GetMenuItemCount(other); ++position) {
+              WCHAR text[64] = {};
+              MENUITEMINFOW info{};
+              info.cbSize = sizeof info;
+              info.fMask = MIIM_ID | MIIM_TYPE;
+              info.dwTypeData = text;
+              info.cch = 64;
+              GetMenuItemInfoW(other, static_cast<UINT>(position), TRUE, &info);
+              items.push_back({info.wID, (info.fType & MFT_SEPARATOR) ? u"" : std::u16string(text)});
+            }
+            return ce::Ok();
+          })
+      .ChooseMenuCommand(res::kExitCommand);
+  RunApplication(u"", script, &main);
+  EXPECT_EQ(buttons, (std::vector<Button>{{32771, u"Other", true}, {32783, u"Help", false}}));
+  EXPECT_EQ(items, (std::vector<Item>{{32775, u"Text Formatting..."},
+                                      {32776, u"Screen Capture..."},
+                                      {32777, u"Print Barcode..."},
+                                      {32779, u"Magstripe Card Reader..."},
+                                      {0, u""},
+                                      {32781, u"Printer Settings"},
+                                      {32782, u"Printer Properties"},
+                                      {32786, u"Auto start with PDA"},
+                                      {0, u""},
+                                      {32780, u"Exit"}}));
 }
 
 TEST_F(MainDialogTest, MailPickerIsEnabledOnlyOnAPocketPc) {

@@ -80,17 +80,22 @@ struct ProgressLog {
   }
 };
 
-// Every title the navigation bar shows, in order.
+// Every title the navigation bar shows, in order, and what a test does when a title shows.
 struct TitleLog {
   static inline std::vector<std::u16string> titles;
+  static inline std::function<void(const std::u16string&)> on_title;
   static inline WNDPROC original = nullptr;
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_SETTEXT && lparam) titles.emplace_back(reinterpret_cast<const char16_t*>(lparam));
+    if (message == WM_SETTEXT && lparam) {
+      titles.emplace_back(reinterpret_cast<const char16_t*>(lparam));
+      if (on_title) on_title(titles.back());
+    }
     return CallWindowProcW(original, hwnd, message, wparam, lparam);
   }
   // Once the taskbar exists (the dialog under test has opened).
   static void Watch() {
     titles.clear();
+    on_title = nullptr;
     HWND taskbar = FindWindowW(TASKBAR_CLASSW, nullptr);
     ASSERT_NE(taskbar, nullptr);
     auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(taskbar, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
@@ -118,6 +123,7 @@ class TextJobTest : public PrintLinkTest {
   }
   void TearDown() override {
     ProgressLog::Stop();
+    TitleLog::on_title = nullptr;
     g_translation_code_page = 0;
     ProgramKanjiFlag() = KanjiFlag{};
     PrintLinkTest::TearDown();

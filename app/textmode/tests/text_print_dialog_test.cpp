@@ -306,12 +306,19 @@ TEST_F(TextPrintDialogTest, AnEmptySelectionChosenPrintsNothing) {
 TEST_F(TextPrintDialogTest, AFailedDcDeletionTurnsAGoodJobIntoAnError) {
   HDC dc = OpenPrinterDC(owner_, nullptr, nullptr, nullptr, nullptr, kPageSetupReturnDefault, nullptr);
   ASSERT_NE(dc, nullptr);
-  ProgressLog::on_line = [dc](const std::u16string& line) {
-    if (line == u"Waiting end of print\u2026") DeleteDC(dc);  // gone behind the job's back
+  TitleLog::Watch();
+  // "Disconnecting…" shows only when everything went: the DC goes behind the job's back just
+  // before the job deletes it, so the deletion is the job's only failure.
+  TitleLog::on_title = [dc](const std::u16string& title) {
+    if (title == u"ORB-60:Disconnecting\u2026") DeleteDC(dc);
   };
   EXPECT_FALSE(PrintTextRange(owner_, nullptr, dc, u"printed"));
+  EXPECT_EQ(TitleLog::Busy(), (std::vector<std::u16string>{u"ORB-60:Sending\u2026", u"ORB-60:Disconnecting\u2026"}));
+  EXPECT_EQ(ProgressLog::lines.back(), u"Waiting end of print\u2026") << "no error line: nothing else failed";
   EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Error while printing!"});
-  EXPECT_EQ(OnlyJobBytes(), Join({kDefaultSetup, Ascii("printed")})) << "the text went; the feed after it too late";
+  EXPECT_EQ(OnlyJobBytes(), Join({kDefaultSetup, Ascii("printed"), Feed(48)})) << "every byte went, the feed too";
+  EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, kJobEventName), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(owner_));
 }
 
 TEST_F(TextPrintDialogTest, MarginsComeFromLeftPositionAndWidth) {

@@ -152,16 +152,16 @@ TEST(EncodeTextSetupTest, LongestBlockIsKanjiJapaneseWithFullTabList) {
   EXPECT_EQ(block.size(), kLongestTextSetup);
 }
 
-PrinterInfoRecord RecordWithCapabilities(BYTE byte27) {
-  PrinterInfoRecord record{};
-  record[kKanjiCapabilityByte] = byte27;
-  return record;
+PrinterInfo RecordWithCapabilities(BYTE byte27) {
+  PrinterInfo info;
+  info.bytes[PrinterInfo::kCapabilityBytes] = byte27;
+  return info;
 }
 
 TEST(EncodeTextSetupTest, LearnsTheKanjiFlagOnceFromThePrinter) {
   struct LearnCase {
     const char* name;
-    std::optional<PrinterInfoRecord> record;
+    std::optional<PrinterInfo> record;
     bool known_after;
     bool kanji_after;
   };

@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kQuietZone = 40;
 
-std::vector<uint8_t> BarcodeCommand(int m, const std::string& data, int module = 3, int hri = 2) {
-  std::vector<uint8_t> bytes = {0x1D, 0x77, uint8_t(module), 0x1D, 0x68, 80, 0x1D, 0x66, 0x00,
+std::vector<uint8_t> BarcodeCommand(int m, const std::string& data, int module = 3, int hri = 2, int height = 80) {
+  std::vector<uint8_t> bytes = {0x1D, 0x77, uint8_t(module), 0x1D, 0x68, uint8_t(height), 0x1D, 0x66, 0x00,
                                 0x1D, 0x48, uint8_t(hri),   0x1D, 0x6B, uint8_t(m), uint8_t(data.size())};
   for (char c : data) bytes.push_back(uint8_t(c));
   return bytes;
@@ -102,6 +102,33 @@ TEST(Code128WithSets, UsesTheCodeSetsGiven) {
   EXPECT_EQ(in_b->modules, Code128Modules({104, 17, 18, 19, 20}));
 }
 
+// UPC-E data given as their UPC-A number are compressed as the printer does; a number whose
+// zeros do not allow it is refused.
+TEST(Barcode, UpcEComesFromItsUpcANumber) {
+  auto bytes = [](std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  struct Case {
+    const char* upca;
+    const char* upce;
+  } const cases[] = {
+      {"01200000345", "0123450"},   // maker ends 000, 100 or 200; product 00xxx
+      {"04560000087", "0456873"},   // maker ends 00; product 000xx
+      {"03456000005", "0345654"},   // maker ends 0; product 0000x
+      {"012345000058", "0123455"},  // product 0000x, x 5-9; with its check digit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.upca);
+    auto from_upca = EncodeBarcode(66, bytes(c.upca));
+    auto direct = EncodeBarcode(66, bytes(c.upce));
+    ASSERT_TRUE(from_upca && direct);
+    EXPECT_EQ(from_upca->modules, direct->modules);
+    EXPECT_EQ(from_upca->text, direct->text);
+  }
+  EXPECT_FALSE(EncodeBarcode(66, bytes("01234567890"))) << "cannot be compressed";
+  EXPECT_FALSE(EncodeBarcode(66, bytes("21200000345"))) << "number system 2";
+  EXPECT_FALSE(EncodeBarcode(66, bytes("012000003451"))) << "wrong check digit";
+  EXPECT_FALSE(EncodeBarcode(66, bytes("2123450"))) << "number system 2";
+}
+
 // Data the symbology cannot hold, and barcodes wider than the print area, print nothing; the
 // bytes of the command are taken all the same, so the text after it prints.
 TEST(Barcode, RefusedDataPrintsNothing) {
@@ -111,6 +138,7 @@ TEST(Barcode, RefusedDataPrintsNothing) {
     int module;
   } cases[] = {
       {65, "1234", 3},              // UPC-A too short
+      {66, "12345", 3},             // UPC-E too short
       {65, "012345678901", 3},      // wrong check digit
       {67, "40063813339A", 3},      // not digits
       {70, "12345", 3},             // ITF needs pairs
@@ -142,6 +170,32 @@ TEST(Barcode, ModuleWidthScalesTheBars) {
       if (printer->paper().Dot(x, 0)) left = std::min(left, x), right = std::max(right, x);
     // Start C, two values, check digit: 4 x 11 modules, stop 13 modules (the last 2 a bar).
     EXPECT_EQ(right - left + 1, (4 * 11 + 13) * module) << "module " << module;
+  }
+}
+
+}  // namespace
+}  // namespace orb60
+
+namespace orb60 {
+namespace {
+
+// GS h sets the bars' height in dots, from 1 to 255; the human-readable text goes beside them.
+TEST(Barcode, HeightSetsTheBarsHeight) {
+  for (int height : {1, 162, 255}) {
+    SCOPED_TRACE(height);
+    auto printer = VirtualPrinter::Detached();
+    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C1234", 2, 0, height)).ok());
+    int rows = 0;
+    for (int y = 0; y < printer->paper().Height(); ++y) {
+      bool inked = false;
+      for (int x = 0; x < kPaperWidth && !inked; ++x) inked = printer->paper().Dot(x, y);
+      rows += inked;
+    }
+    EXPECT_EQ(rows, height);
+    EXPECT_EQ(printer->paper().Height(), height);
+    auto with_text = VirtualPrinter::Detached();
+    ASSERT_TRUE(with_text->Feed(BarcodeCommand(73, "{C1234", 2, 3, height)).ok());
+    EXPECT_GT(with_text->paper().Height(), height + 2 * CellHeight(CharFont::kA)) << "text above and below";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "driver/virtual/png_file.h"
 #include "driver/virtual/text_mode.h"
@@ -104,6 +105,7 @@ TEST_F(VirtualPrinterTest, DownloadsOutliveTheJob) {
 
   // Deleting the logo and resetting font B.
   ASSERT_TRUE(other->Feed(Bytes{0x1D, 0x2A, 0, 0, 0, 0x1B, 0x26, 0x31}).ok());
+  ASSERT_TRUE(other->FinishJob().ok());
   EXPECT_TRUE(State().logo.Empty());
   EXPECT_FALSE(State().user_fonts[int(CharFont::kB)].defined['A' - kUserCharFirst]);
 }
@@ -126,8 +128,87 @@ TEST_F(VirtualPrinterTest, MaintenanceCommandsChangeTheState) {
   };
   for (const Step& step : steps) {
     ASSERT_TRUE(printer->Feed(step.command).ok());
+    ASSERT_TRUE(printer->FinishJob().ok());
     EXPECT_TRUE(step.holds(State())) << int(step.command[1 % step.command.size()]);
   }
+}
+
+// A store that counts its writes.
+class CountingStore final : public StateStore {
+ public:
+  const PrinterState& Load() override { return state_.Load(); }
+  ce::Status Update(const std::function<void(PrinterState&)>& change) override {
+    ++updates;
+    return state_.Update(change);
+  }
+  std::optional<fs::path> Folder() const override { return std::nullopt; }
+  int updates = 0;
+
+ private:
+  MemoryStateStore state_;
+};
+
+// However many commands change the state, a job writes it once, when it ends; what another
+// process changed meanwhile stays, and beeps add up.
+TEST(JobState, WrittenOnceWhenTheJobEnds) {
+  auto owned = std::make_unique<CountingStore>();
+  CountingStore& store = *owned;
+  VirtualPrinter printer(std::move(owned));
+  Bytes job;
+  for (int i = 0; i < 1000; ++i) {
+    job.insert(job.end(), {0x1B, 0x26, 0x33, 'A', 'A'});
+    job.insert(job.end(), 16, uint8_t(i));
+  }
+  job.insert(job.end(), {0x07, 0x07, 0x1B, 0x6C, 0x01, 0x1B, 0x53, '6'});
+  ASSERT_TRUE(printer.Feed(job).ok());
+  EXPECT_EQ(store.updates, 0);
+  ASSERT_TRUE(store.Update([](PrinterState& s) {
+    s.beeps = 5;
+    s.battery_decivolts = 70;
+  }).ok());
+  ASSERT_TRUE(printer.FinishJob().ok());
+  EXPECT_EQ(store.updates, 2);
+  const PrinterState& state = store.Load();
+  EXPECT_EQ(state.beeps, 7);
+  EXPECT_EQ(state.battery_decivolts, 70);
+  EXPECT_TRUE(state.black_mark);
+  EXPECT_EQ(state.serial_speed, 115200);
+  const UserFont& font_b = state.user_fonts[int(CharFont::kB)];
+  EXPECT_TRUE(font_b.defined['A' - kUserCharFirst]);
+  EXPECT_EQ(font_b.glyphs[('A' - kUserCharFirst) * 16], uint8_t(999 % 256));
+}
+
+// A job longer than libpng's default limit of 1,000,000 rows keeps its receipt: the paper's
+// limit is the PNG's, and the file appears whole under its name.
+TEST_F(VirtualPrinterTest, JobLongerThanAMillionRowsKeepsItsReceipt) {
+  auto printer = Open();
+  Bytes job = {0x1B, 0x33, 255};
+  for (int i = 0; i < 16; ++i) job.insert(job.end(), {0x1B, 0x64, 255});
+  ASSERT_TRUE(printer->Feed(job).ok());
+  auto printed = printer->FinishJob();
+  ASSERT_TRUE(printed.ok()) << printed.code();
+  ASSERT_TRUE(printed->has_value());
+  auto length = ReadPaperLength((*printed)->png);
+  ASSERT_TRUE(length.ok()) << length.code();
+  EXPECT_EQ(*length, 16 * 255 * 255);
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(Folder())) files.insert(entry.path().filename());
+  EXPECT_EQ(files, (std::set<std::string>{"job-0001.bin", "job-0001.png", "lock", "state"}));
+}
+
+// A picture that cannot be written says why, and leaves nothing half-written behind.
+TEST_F(VirtualPrinterTest, FailedPictureSaysWhatFailedAndLeavesNoPart) {
+  auto printer = Open();
+  fs::create_directories(Folder() / "job-0001.png");
+  ASSERT_TRUE(printer->Feed(Bytes{'x', '\n'}).ok());
+  auto printed = printer->FinishJob();
+  EXPECT_EQ(printed.code(), ERROR_ACCESS_DENIED);
+  for (const auto& entry : fs::directory_iterator(Folder()))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+
+  Paper paper;
+  paper.Feed(10);
+  EXPECT_EQ(WritePaperPng(paper, Folder() / "missing" / "x.png").code(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(VirtualPrinterTest, BlackMarkFindFeedsToTheNextLabel) {

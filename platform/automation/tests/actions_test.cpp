@@ -68,15 +68,20 @@ TEST_F(ActionsTest, MenuCommandReachesTheHandler) {
 }
 
 TEST_F(ActionsTest, PicksItemsOfComboAndListBoxesByTextAndIndex) {
-  std::u16string combo_text, list_text;
+  std::u16string combo_text;
+  LRESULT list_index = -1;
   Script script;
-  script.PickItem(kCombo, u"Item two").ReadText(kCombo, &combo_text).PickItem(kList, 2).ReadText(kList, &list_text)
+  script.PickItem(kCombo, u"Item two").ReadText(kCombo, &combo_text).PickItem(kList, 2)
+      .Do("read the list's selection", [&] {
+        list_index = SendMessageW(FindControl(ActiveDialog(), kList), LB_GETCURSEL, 0, 0);
+        return Ok();
+      })
       .PressKey(VK_ESCAPE);
   script.Start();
   RunTestDialog();
   EXPECT_TRUE(script.Finished()) << script.FailureText();
   EXPECT_EQ(combo_text, u"Item two");
-  EXPECT_EQ(list_text, u"Item three");
+  EXPECT_EQ(list_index, 2) << "Item three";
   EXPECT_TRUE(Saw(kCombo, CBN_SELCHANGE));
   EXPECT_TRUE(Saw(kList, LBN_SELCHANGE));
 }
@@ -102,7 +107,6 @@ TEST_F(ActionsTest, FailedStepsNameTheirLineAndEndTheLoops) {
     EXPECT_TRUE(script.Failed()) << c.name;
     EXPECT_EQ(script.FailureText(), c.failure) << c.name;
     user::ResetProcessState();
-    RegisterItemControls();
   }
 }
 

@@ -3,65 +3,14 @@
 namespace ce::automation::testing {
 namespace {
 
-
-struct Items {
-  std::vector<std::u16string> items;
-  int selected = -1;
-};
-
-std::map<HWND, Items>& ItemsOf() {
-  static std::map<HWND, Items> items;
-  return items;
-}
-
-LRESULT CALLBACK ItemControlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  Items& items = ItemsOf()[hwnd];
-  switch (message) {
-    case 0x0143:  // CB_ADDSTRING
-    case 0x0180:  // LB_ADDSTRING
-      items.items.push_back(reinterpret_cast<LPCWSTR>(lparam));
-      return static_cast<LRESULT>(items.items.size() - 1);
-    case CB_GETCOUNT:
-    case LB_GETCOUNT:
-      return static_cast<LRESULT>(items.items.size());
-    case CB_GETCURSEL:
-    case LB_GETCURSEL:
-      return items.selected;
-    case CB_SETCURSEL:
-    case LB_SETCURSEL:
-      if (static_cast<int>(wparam) < 0 || wparam >= items.items.size()) return CB_ERR;
-      items.selected = static_cast<int>(wparam);
-      return items.selected;
-    case CB_FINDSTRINGEXACT:
-    case LB_FINDSTRINGEXACT:
-      for (size_t i = 0; i < items.items.size(); ++i)
-        if (items.items[i] == reinterpret_cast<LPCWSTR>(lparam)) return static_cast<LRESULT>(i);
-      return CB_ERR;
-    case WM_GETTEXTLENGTH:
-      return items.selected < 0 ? 0 : static_cast<LRESULT>(items.items[static_cast<size_t>(items.selected)].size());
-    case WM_GETTEXT: {
-      std::u16string text = items.selected < 0 ? u"" : items.items[static_cast<size_t>(items.selected)];
-      auto* out = reinterpret_cast<WCHAR*>(lparam);
-      size_t n = std::min(text.size(), wparam ? static_cast<size_t>(wparam) - 1 : 0);
-      if (wparam) {
-        text.copy(out, n);
-        out[n] = 0;
-      }
-      return static_cast<LRESULT>(n);
-    }
-    default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
-  }
-}
-
 BOOL CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   DialogLog& log = AutomationTest::Log();
   switch (message) {
     case WM_INITDIALOG:
-      // The item controls are of the test's own classes, which templates cannot name here.
-      CreateWindowExW(0, u"TestComboBox", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 90, 100, 20, dialog,
-                      reinterpret_cast<HMENU>(static_cast<intptr_t>(kCombo)), nullptr, nullptr);
-      CreateWindowExW(0, u"TestListBox", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY, 10, 115, 100, 40,
+      // The window system's own combo and list boxes, picked from as a person picks.
+      CreateWindowExW(0, u"COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 90, 100, 80,
+                      dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(kCombo)), nullptr, nullptr);
+      CreateWindowExW(0, u"LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY, 10, 115, 100, 40,
                       dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(kList)), nullptr, nullptr);
       for (const char16_t* item : {u"Item one", u"Item two", u"Item three"}) {
         SendDlgItemMessageW(dialog, kCombo, 0x0143, 0, reinterpret_cast<LPARAM>(item));
@@ -97,23 +46,11 @@ void AutomationTest::SetUp() {
   user::ResetProcessState();
   user::ForgetMessageBoxAnswers();
   Log() = DialogLog{};
-  ItemsOf().clear();
-  RegisterItemControls();
 }
 
 void AutomationTest::TearDown() {
   user::ResetProcessState();
   user::ForgetMessageBoxAnswers();
-  ItemsOf().clear();
-}
-
-void AutomationTest::RegisterItemControls() {
-  for (const char16_t* name : {u"TestComboBox", u"TestListBox"}) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ItemControlProc;
-    wc.lpszClassName = name;
-    RegisterClassW(&wc);
-  }
 }
 
 int AutomationTest::RunTestDialog() {

@@ -44,11 +44,9 @@ class AutomationTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The test dialog: an edit, a check box, a combo box and a list box of the test's own
-  // classes, a button, a button that asks, OK and Cancel. Runs it modally.
+  // The test dialog: an edit, a check box, a combo box and a list box, a button, a button
+  // that asks, OK and Cancel. Runs it modally.
   int RunTestDialog();
-  // Fake combo and list boxes: enough of their messages for picking items.
-  static void RegisterItemControls();
 
   ce::testing::TestDevice device_;
 };

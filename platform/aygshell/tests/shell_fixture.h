@@ -45,6 +45,8 @@ class ShellTest : public ::testing::Test {
     if (!GetClassInfoW(nullptr, u"ShellTestWindow", &existing)) {
       WNDCLASSW wc{};
       wc.lpfnWndProc = DefWindowProcW;
+      // White, as dialogs are: the desktop does not paint through the windows above it.
+      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
       wc.lpszClassName = u"ShellTestWindow";
       RegisterClassW(&wc);
     }

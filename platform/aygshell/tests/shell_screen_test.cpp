@@ -90,6 +90,19 @@ TEST_F(ShellScreenTest, BusyStretchDisablesTheTaskbarAndShowsTheStage) {
   ExpectScreen(scratch_, "shell_normal");
 }
 
+TEST_F(ShellScreenTest, TaskbarShowsTheMainWindowAgainAfterADialogCloses) {
+  HWND main = MakeWindow(u"Vostrel ver 1.2");
+  SetForegroundWindow(main);
+  SHINITDLGINFO init{SHIDIM_FLAGS, main, SHIDIF_SIZEDLGFULLSCREEN};
+  ASSERT_TRUE(SHInitDialog(&init));
+  HWND dialog = MakeWindow(u"Picture printing preview", WS_EX_CAPTIONOKBTN);
+  SetActiveWindow(dialog);
+  SHSetNavBarText(dialog, u"ORB-60:Disconnecting\u2026");
+  DestroyWindow(dialog);
+  // The main window's title, and no Done button: it has none.
+  ExpectScreen(scratch_, "taskbar_after_dialog_closes");
+}
+
 TEST_F(ShellScreenTest, FullScreenWindowHidesTheTaskbar) {
   HWND window = MakeWindow(u"Capture");
   SetForegroundWindow(window);

@@ -1,5 +1,6 @@
 #include "aygshell/taskbar.h"
 #include "aygshell/tests/shell_fixture.h"
+#include "ce/user_input.h"
 
 namespace ce::aygshell::testing {
 namespace {
@@ -138,6 +139,72 @@ TEST_F(TaskbarTest, TappingDoneConfirmsTheWindowInFront) {
   SendMessageW(taskbar, WM_LBUTTONDOWN, 1, at);
   SendMessageW(taskbar, WM_LBUTTONUP, 0, at);
   EXPECT_TRUE(TakePosted(WM_COMMAND).empty());
+}
+
+// Dispatches what is waiting, input included, and keeps the commands posted meanwhile.
+std::vector<PostedMessage> DispatchKeepingCommands() {
+  std::vector<PostedMessage> commands;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_COMMAND) commands.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam});
+    else DispatchMessageW(&msg);
+  }
+  return commands;
+}
+
+TEST_F(TaskbarTest, TapsOnTheTaskbarLeaveTheDialogInFrontWithItsFocus) {
+  HWND dialog = MakeWindow(u"Dialog");
+  HWND field = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, dialog, nullptr, nullptr,
+                               nullptr);
+  SetFocus(field);
+  SHDoneButton(dialog, SHDB_SHOW);
+  DispatchKeepingCommands();
+  // Through the window system's input: the title, then the Done button, pressed and released.
+  TapScreen(POINT{100, 13});
+  EXPECT_TRUE(DispatchKeepingCommands().empty());
+  EXPECT_EQ(GetFocus(), field);
+  RECT done = DoneButtonRect();
+  POINT on_done{(done.left + done.right) / 2, 13};
+  InjectStylus(StylusAction::Down, on_done);
+  EXPECT_TRUE(DispatchKeepingCommands().empty());
+  EXPECT_TRUE(State().done_pressed) << "pressed while the stylus is down";
+  InjectStylus(StylusAction::Up, on_done);
+  EXPECT_EQ(DispatchKeepingCommands(), (std::vector<PostedMessage>{{dialog, WM_COMMAND, IDOK, 0}}));
+  EXPECT_FALSE(State().done_pressed);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EXPECT_EQ(GetFocus(), field) << "the keyboard stays with the dialog";
+
+  // Slid off the button before release: nothing.
+  InjectStylus(StylusAction::Down, on_done);
+  InjectStylus(StylusAction::Move, POINT{100, 13});
+  InjectStylus(StylusAction::Up, POINT{100, 13});
+  EXPECT_TRUE(DispatchKeepingCommands().empty());
+}
+
+TEST_F(TaskbarTest, TitleFollowsTheWindowInFront) {
+  HWND main = MakeWindow(u"Vostrel ver 1.2");
+  SHINITDLGINFO init{SHIDIM_FLAGS, main, SHIDIF_SIZEDLGFULLSCREEN};
+  ASSERT_TRUE(SHInitDialog(&init));
+  HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
+  HWND picture = MakeWindow(u"Picture printing preview", WS_EX_CAPTIONOKBTN);
+  SetActiveWindow(picture);
+  EXPECT_EQ(TextOf(taskbar), u"Picture printing preview");
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Ok);
+  SHSetNavBarText(picture, u"ORB-60:Disconnecting\u2026");
+  EXPECT_EQ(TextOf(taskbar), u"ORB-60:Disconnecting\u2026");
+  // A window the requester owns (its progress dialog) leaves the busy text in place.
+  HWND progress = CreateWindowExW(0, u"ShellTestWindow", u"Printing", WS_POPUP | WS_VISIBLE, 20, 100, 200, 80,
+                                  picture, nullptr, nullptr, nullptr);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(GetActiveWindow(), progress);
+  EXPECT_EQ(TextOf(taskbar), u"ORB-60:Disconnecting\u2026");
+  DestroyWindow(progress);
+  DestroyWindow(picture);
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(TextOf(taskbar), u"Vostrel ver 1.2") << "neither the closed dialog's title nor its busy text";
+  EXPECT_EQ(ShownDoneButton(), DoneButton::None);
+  SetWindowTextW(main, u"Vostrel");
+  EXPECT_EQ(TextOf(taskbar), u"Vostrel");
 }
 
 TEST_F(TaskbarTest, TaskbarComesBackAfterItWasDestroyed) {

@@ -6,6 +6,7 @@
 
 #include "decompress_fixture.h"
 #include "format_cases.h"
+#include "imgdecmp/decoders.h"
 #include "imgdecmp/picture.h"
 
 namespace ce::imgdecmp::testing {
@@ -91,6 +92,17 @@ Bytes PngClaiming(uint32_t width, uint32_t height) {
   return b;
 }
 
+// The probe: a small PNG whose tEXt chunk claims 2 GiB - 1 bytes, with a few bytes after.
+Bytes PngWithHugeTextChunk() {
+  Bytes png = WritePng(ColourfulPicture(), PngKind::Rgb);
+  constexpr size_t kAfterHeader = 33;  // signature, IHDR
+  Bytes text = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'};
+  for (int i = 0; i < 100; ++i) text.push_back('x');
+  png.insert(png.begin() + kAfterHeader, text.begin(), text.end());
+  png.resize(141);
+  return png;
+}
+
 Bytes JpegClaiming(uint16_t width, uint16_t height) {
   Bytes b = WriteJpeg(TwoBlocksPicture());
   for (size_t i = 2; i + 9 < b.size(); ++i)
@@ -172,6 +184,37 @@ TEST(HostileInputTest, DataOfNoKnownFormatFails) {
     SCOPED_TRACE(c.name);
     ExpectCleanFailure(Decompress(c.bytes));
   }
+}
+
+// The header before the values is read in one pass and is bounded: a file of repeated
+// "#define" is refused at once however long it is, while a real header, comments and
+// CR LF line ends included, still reads.
+TEST(HostileInputTest, XbmHeaderIsBounded) {
+  const std::string values = "static char a_bits[] = {\n0x01, 0x01 };\n";
+  std::string defines;
+  while (defines.size() < 16 * 1024) defines += "#define";
+  const std::string real = "/* made by hand */\r\n#define a_width 9\r\n#define a_height 1\r\n";
+  Decompressed refused = Decompress(defines + "\n#define a_width 9\n#define a_height 1\n" + values);
+  ExpectCleanFailure(refused);
+
+  Decompressed read = Decompress(real + values);
+  ASSERT_EQ(read.status, S_OK);
+  EXPECT_EQ(BitmapSize(read.bitmap).cx, 9);
+  EXPECT_EQ(PixelOf(read.bitmap, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(PixelOf(read.bitmap, 1, 0), RGB(255, 255, 255));
+  EXPECT_EQ(PixelOf(read.bitmap, 8, 0), RGB(0, 0, 0));
+  DeleteObject(read.bitmap);
+}
+
+// Chunk lengths are held to the reader's limits before anything is made for them: the probe
+// fails at once, without libpng taking memory for the chunk it claims.
+TEST(HostileInputTest, PngChunkLengthsAreLimited) {
+  Bytes probe = PngWithHugeTextChunk();
+  ASSERT_EQ(probe.size(), 141u);
+  size_t taken_before = PngBytesTakenOnThisThread();
+  Decompressed d = Decompress(probe);
+  ExpectCleanFailure(d);
+  EXPECT_LT(PngBytesTakenOnThisThread() - taken_before, size_t{1} << 20);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "ce/files.h"
 #include "ce/modules.h"
 #include "ce/resources.h"
 #include "kernel/builtin_modules.h"
@@ -261,6 +263,50 @@ TEST_F(SharedObjectTest, PlatformLibraryNotLinkedProvidesItsBuiltinModule) {
   EXPECT_EQ(std::u16string(text), u"five");
   EXPECT_TRUE(FreeLibrary(module));
   EXPECT_EQ(GetModuleHandleW(u"modfixture"), module) << "built-in modules stay";
+}
+
+// Libraries resolve like files: a link inside the read-only \Documents that leads out of the
+// device is refused as CreateFileW refuses it, before the library's constructor can run.
+TEST(SharedObjectContainment, LinksInsideDeviceLinksAndBookkeepingFilesAreRefused) {
+  fs::path documents = ce::testing::MakeScratchFolder("documents");
+  fs::path outside = ce::testing::MakeScratchFolder("outside");
+  fs::copy_file(ce::testing::ModuleTestAppletFile(), outside / "host.dll");
+  fs::create_symlink(outside / "host.dll", documents / "escape.dll");
+  fs::create_symlink(outside, documents / "away");
+  fs::copy_file(ce::testing::ModuleTestAppletFile(), documents / "own.dll");
+  {
+    TestDevice device({.documents = documents});
+    fs::copy_file(ce::testing::ModuleTestAppletFile(), device.HostPath(".device-module.dll"));
+
+    EXPECT_EQ(CreateFileW(u"\\Documents\\escape.dll", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    const char16_t* refused[] = {
+        u"\\Documents\\escape.dll",
+        u"\\DOCUMENTS\\ESCAPE.DLL",
+        u"\\Documents\\away\\host.dll",
+        u"\\.device-module.dll",
+        u"\\.DEVICE-MODULE.DLL",
+    };
+    for (const char16_t* name : refused) {
+      SetLastError(0);
+      EXPECT_EQ(LoadLibraryW(name), nullptr) << fs::path(name).string();
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << fs::path(name).string();
+    }
+    // Never opened, so its constructor never ran.
+    EXPECT_EQ(dlopen((outside / "host.dll").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(dlopen(device.HostPath(".device-module.dll").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+    // What lies in the linked folder itself is the device's to read.
+    HMODULE own = LoadLibraryW(u"\\Documents\\OWN.DLL");
+    ASSERT_NE(own, nullptr) << GetLastError();
+    WCHAR path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(own, path, MAX_PATH);
+    EXPECT_EQ(std::u16string(path, length), u"\\Documents\\own.dll");
+    EXPECT_TRUE(FreeLibrary(own));
+  }
+  fs::remove_all(documents);
+  fs::remove_all(outside);
 }
 
 }  // namespace

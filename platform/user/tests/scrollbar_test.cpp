@@ -1,5 +1,6 @@
 // Scroll bars: ranges, pages and positions kept in range, a window's bar coming and going
 // with its range, the SCROLLBAR control, and the stylus on a bar giving WM_VSCROLL codes.
+#include "ce/user_hit_test.h"
 #include "ce/user_input.h"
 #include "user/scrollbar.h"
 #include "user/tests/controls_fixture.h"
@@ -100,7 +101,7 @@ TEST_F(ScrollBarTest, StylusOnAWindowsBar) {
 
   // The stylus of the screen takes the same way: a tap on the bar scrolls and reaches the
   // window as nothing else.
-  for (UINT message : {WM_MOUSEACTIVATE, WM_ACTIVATE, WM_NCACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_ERASEBKGND})
+  for (UINT message : {WM_NCHITTEST, WM_MOUSEACTIVATE, WM_ACTIVATE, WM_NCACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_ERASEBKGND})
     log.Ignore(message);
   InjectStylus(StylusAction::Down, {bar_x, outer.bottom - 3});
   InjectStylus(StylusAction::Up, {bar_x, outer.bottom - 3});

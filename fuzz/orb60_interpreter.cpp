@@ -1,4 +1,5 @@
 // Any byte stream, in any pieces, must leave the virtual printer's interpreter standing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -6,6 +7,9 @@
 #include "driver/virtual/virtual_printer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // One printer for every input: a new one renders its glyphs again, which makes fuzzing
+  // three times slower. What lasts beyond a job (the printer's settings) goes on from one
+  // input to the next, so a finding that does not replay alone replays with the corpus.
   static auto printer = orb60::VirtualPrinter::Detached();
   if (size == 0) return 0;
   // The first byte picks the size of the pieces the host sends.

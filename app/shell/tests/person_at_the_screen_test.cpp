@@ -1,0 +1,155 @@
+// Vostrel used as a person uses it: every tap and key goes in as the desktop's mouse and key
+// events into the display (SDL, offscreen), and takes the whole way from there: hit testing,
+// activation, capture, focus, the drop-down lists and the taskbar's buttons.
+#include "app/res/main_dialog_ids.h"
+#include "app/res/picture_print_ids.h"
+#include "app/res/text_format_ids.h"
+#include "ce/commctrl.h"
+#include "app/shell/tests/shell_fixture.h"
+#include "automation/automation.h"
+#include "driver/orb60/install/orb60_install.h"
+#include "driver/virtual/virtual_printer.h"
+#include "testing/display_events.h"
+#include "user/controls_listbox.h"
+
+namespace vostrel::testing {
+namespace {
+
+using ce::automation::Script;
+using ce::testing::MiddleOf;
+using ce::testing::MiddleOfItem;
+using ce::testing::PushTap;
+
+constexpr char16_t kPictureCaption[] = u"Picture printing preview";
+constexpr char16_t kSamplePicture[] = u"\\My Documents\\Logo.png";
+// The caption's "ok": the right end of the taskbar.
+constexpr POINT kCaptionOk{227, 13};
+
+HWND ControlOfActiveDialog(int id) {
+  return ce::automation::FindControl(ce::automation::ActiveDialog(), id);
+}
+
+bool Dropped(int combo_id) {
+  HWND combo = ControlOfActiveDialog(combo_id);
+  return combo && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0);
+}
+
+class PersonAtTheScreenTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_TRUE(orb60::install::InstallPrinter().ok());
+    if (!ce::testing::AskForOffscreenDisplay()) GTEST_SKIP() << "SDL has no video driver without a desktop";
+  }
+  void TearDown() override {
+    ce::SetDisplayMode(ce::DisplayMode::Headless);
+    ShellTest::TearDown();
+  }
+
+  // A tap on the control's middle, as the mouse gives it.
+  static void TapControl(Script& script, int id) {
+    script.Do("tap " + std::to_string(id) + " with the stylus", [id] {
+      HWND control = ControlOfActiveDialog(id);
+      if (!control) return ce::Status(ce::Error{ERROR_CONTROL_ID_NOT_FOUND});
+      PushTap(MiddleOf(control));
+      return ce::Ok();
+    });
+  }
+  // Drops the combo box with a tap and taps the item in its list.
+  static void TapItem(Script& script, int combo_id, std::u16string item) {
+    TapControl(script, combo_id);
+    script.Do(
+        "tap the item with the stylus",
+        [combo_id, item] {
+          HWND list = ce::user::DroppedListOf(ControlOfActiveDialog(combo_id));
+          LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(item.c_str()));
+          if (index < 0) return ce::Status(ce::Error{ERROR_INVALID_INDEX});
+          PushTap(MiddleOfItem(list, static_cast<int>(index)));
+          return ce::Ok();
+        },
+        [combo_id] { return Dropped(combo_id); });
+  }
+
+  std::vector<orb60::PrintedJob> Jobs() const { return orb60::ListJobs(device_.Root() / ".orb60"); }
+};
+
+TEST_F(PersonAtTheScreenTest, PicturePrintedWithTheStylusOnly) {
+  Script script;
+  script.Timeout(20000).WaitForWindow({kMainCaption});
+  TapItem(script, res::kPicturePicker, kSamplePicture);
+  script.WaitForWindow({kPictureCaption});
+  TapControl(script, res::kStretchWidthRadio);
+  script.ExpectChecked(res::kStretchWidthRadio, BST_CHECKED);
+  TapItem(script, res::kHorizontalAlignCombo, u"Right");
+  script.ExpectText(res::kHorizontalAlignCombo, u"Right");
+  TapItem(script, res::kVerticalAlignCombo, u"Bottom");
+  script.ExpectText(res::kVerticalAlignCombo, u"Bottom");
+  script.Do("tap the caption's ok", [] {
+    PushTap(kCaptionOk);
+    return ce::Ok();
+  });
+  script.ConfirmPageSetup({})
+      .WaitUntilClosed({kPictureCaption})
+      .WaitForWindow({kMainCaption})
+      .ChooseMenuCommand(res::kExitCommand);
+  RunApplication(u"", script);
+
+  std::vector<orb60::PrintedJob> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u) << "a receipt came out";
+  EXPECT_TRUE(fs::exists(jobs[0].png));
+  ce::fw::Profile profile = StoredProfile();
+  EXPECT_EQ(profile.GetInt(u"Picture", u"Stretch", -1), 1u) << "Width only";
+  EXPECT_EQ(profile.GetInt(u"Picture", u"HAlign", -1), 2u) << "Right";
+  EXPECT_EQ(profile.GetInt(u"Picture", u"VAlign", -1), 2u) << "Bottom";
+}
+
+TEST_F(PersonAtTheScreenTest, TabControlsInsideTheirGroupBoxTakeTheStylus) {
+  LRESULT before = -1, after_up_down = -1, after_slider = -1, ticks_before = -1, ticks_after = -1;
+  auto slider = [] { return ControlOfActiveDialog(res::kTabSlider); };
+  Script script;
+  script.Timeout(20000)
+      .WaitForWindow({kMainCaption})
+      .ChooseMenuCommand(res::kTextFormattingCommand)
+      .WaitForWindow({u"Text formatting"})
+      .Do("tap the up-down's forward arrow", [&] {
+        before = SendMessageW(slider(), TBM_GETPOS, 0, 0);
+        HWND up_down = ControlOfActiveDialog(res::kTabPositionUpDown);
+        RECT r{};
+        GetWindowRect(up_down, &r);
+        bool across = (GetWindowLongW(up_down, GWL_STYLE) & UDS_HORZ) != 0;
+        PushTap(across ? POINT{r.right - 3, (r.top + r.bottom) / 2} : POINT{(r.left + r.right) / 2, r.top + 3});
+        return ce::Ok();
+      })
+      .Do("tap the slider right of its thumb", [&] {
+        after_up_down = SendMessageW(slider(), TBM_GETPOS, 0, 0);
+        RECT r{};
+        GetWindowRect(slider(), &r);
+        PushTap(POINT{r.right - 6, (r.top + r.bottom) / 2});
+        return ce::Ok();
+      })
+      .Do("note the slider", [&] {
+        after_slider = SendMessageW(slider(), TBM_GETPOS, 0, 0);
+        ticks_before = SendMessageW(slider(), TBM_GETNUMTICS, 0, 0);
+        return ce::Ok();
+      });
+  TapControl(script, res::kAddTabButton);
+  script
+      .Do("count the ticks", [&] {
+        ticks_after = SendMessageW(slider(), TBM_GETNUMTICS, 0, 0);
+        return ce::Ok();
+      })
+      .Do("tap the caption's ok", [] {
+        PushTap(kCaptionOk);
+        return ce::Ok();
+      })
+      .WaitUntilClosed({u"Text formatting"})
+      .ChooseMenuCommand(res::kExitCommand);
+  RunApplication(u"", script);
+  EXPECT_EQ(after_up_down, before + 1) << "the up-down moves the slider by one";
+  EXPECT_GT(after_slider, after_up_down) << "a tap beside the thumb pages towards it";
+  EXPECT_EQ(ticks_after, ticks_before + 1) << "\"Add Tab\" adds a stop";
+}
+
+}  // namespace
+}  // namespace vostrel::testing

@@ -1,0 +1,20 @@
+// The shell's windows hear of top-level windows through the registered message "SHELLHOOK":
+// wParam the event, lParam the window. Message boxes show their own caption and are not told
+// of.
+#pragma once
+
+#include "ce/user.h"
+
+#define HSHELL_WINDOWACTIVATED 4
+#define HSHELL_REDRAW 6
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+BOOL RegisterShellHookWindow(HWND hwnd);
+BOOL DeregisterShellHookWindow(HWND hwnd);
+
+#ifdef __cplusplus
+}
+#endif
