@@ -1,2 +1,2 @@
 // Must not compile: the list box's internals are the window system's own.
-#include "user/controls_listbox.h"
+#include "user/scrollbar.h"

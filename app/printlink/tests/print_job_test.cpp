@@ -13,6 +13,7 @@
 #include "ce/files.h"
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
+#include "gdi/png_files.h"
 #include "kernel/builtin_modules.h"
 #include "testing/child_test.h"
 

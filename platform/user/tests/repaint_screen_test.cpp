@@ -11,6 +11,7 @@
 #include "testing/golden.h"
 #include "testing/test_device.h"
 #include "user/idle_hook.h"
+#include "user/screenshot.h"
 #include "user/tests/user_fixture.h"
 
 namespace ce::user::testing {
