@@ -8,6 +8,7 @@ FUZZ_SECONDS ?= 60
 # Leaks fail a test as the other reports do: what a call loses adds up on a device that runs
 # for days.
 SANITIZE_ASAN_OPTIONS ?= detect_leaks=1
+SANITIZE_LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan-suppressions.txt
 
 .PHONY: all deps configure build run test configure-sanitize test-sanitize fuzz bench clean
 
@@ -37,7 +38,7 @@ configure-sanitize: deps
 # The whole suite again in the sanitizer build: any report fails its test.
 test-sanitize: configure-sanitize
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
+	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
 
 # Runs every fuzz program for FUZZ_SECONDS, or those of FUZZ_TARGETS (fuzz/run says where

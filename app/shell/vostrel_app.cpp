@@ -21,7 +21,7 @@ Function* LookUp(const char16_t* library, const char16_t* name) {
   return module ? reinterpret_cast<Function*>(GetProcAddressW(module, name)) : nullptr;
 }
 
-using CoInitializeExFunction = long(void* reserved, DWORD flags);
+using CoInitializeExFunction = HRESULT(LPVOID reserved, DWORD flags);
 using CoUninitializeFunction = void();
 using InitFunction = BOOL();
 using InitHtmlFunction = BOOL(HINSTANCE instance);

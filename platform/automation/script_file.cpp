@@ -43,6 +43,7 @@ extern "C" __attribute__((visibility("default"))) void ce_automation_start_scrip
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.message.c_str());
     }
     std::fflush(stderr);
+    delete script;
     std::exit(2);
   }
   scripted = script;

@@ -96,7 +96,8 @@ typedef struct tagSIPINFO {
 
 #define SIPINFO_HANDHELD_SIZE 48
 
-typedef enum tagSIPSTATE {
+// Callers pass any number here; a fixed type keeps every one of them a value the function can refuse.
+typedef enum tagSIPSTATE : int {
   SIP_UP = 0,
   SIP_DOWN = 1,
   SIP_FORCEDOWN = 2,
