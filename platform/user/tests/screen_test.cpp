@@ -64,18 +64,18 @@ class ScreenTest : public UserTest {
   void SetUp() override {
     UserTest::SetUp();
     SetDisplayMode(DisplayMode::Headless);
-    struct ClassSpec {
+    struct ColouredClass {
       const char16_t* name;
       COLORREF color;
     };
-    for (const ClassSpec& spec : {ClassSpec{u"Red", RGB(200, 40, 40)}, ClassSpec{u"Blue", RGB(40, 40, 200)},
-                                  ClassSpec{u"Green", RGB(40, 160, 40)}, ClassSpec{u"Gray", RGB(160, 160, 160)}}) {
-      HBRUSH brush = CreateSolidBrush(spec.color);
+    for (const ColouredClass& coloured : {ColouredClass{u"Red", RGB(200, 40, 40)}, ColouredClass{u"Blue", RGB(40, 40, 200)},
+                                          ColouredClass{u"Green", RGB(40, 160, 40)}, ColouredClass{u"Gray", RGB(160, 160, 160)}}) {
+      HBRUSH brush = CreateSolidBrush(coloured.color);
       brushes_.push_back(brush);
       WNDCLASSW wc{};
       wc.lpfnWndProc = DefWindowProcW;
       wc.hbrBackground = brush;
-      wc.lpszClassName = spec.name;
+      wc.lpszClassName = coloured.name;
       ASSERT_NE(RegisterClassW(&wc), 0);
     }
     WNDCLASSW wc{};
