@@ -12,6 +12,7 @@ ce::ResourceTable MakeVostrelResources() {
   AddTextPrintResources(table);
   AddTextFormatResources(table);
   AddPicturePrintResources(table);
+  AddHtmlPrintResources(table);
   AddBarcodeResources(table);
   AddCardReaderResources(table);
   AddPrinterPropertiesResources(table);

@@ -3,6 +3,7 @@
 #include "app/shell/content_dialogs.h"
 
 #include "app/printlink/printer_properties_dialog.h"
+#include "app/raster/html_print_dialog.h"
 #include "app/raster/picture_print_dialog.h"
 #include "app/shell/main_dialog.h"
 #include "app/textmode/barcode_dialog.h"
@@ -12,7 +13,6 @@
 namespace vostrel {
 
 bool RunWordPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
-bool RunHtmlPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
 bool RunTextPrintDialog(const std::u16string&, ce::fw::Dialog*) { return false; }
 
 void RunScreenCaptureSettings(ce::fw::Dialog*, int&) {}
@@ -21,6 +21,13 @@ void AddNotificationIcon(ce::fw::Dialog*) {}
 void RemoveNotificationIcon(ce::fw::Dialog*) {}
 bool AutoStartShortcutExists() { return false; }
 void ToggleAutoStart(ce::fw::Dialog*) {}
+
+// The picker's entry is the page's address ("file://" and a path, or what the user typed).
+bool RunHtmlPrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog, int as_text) {
+  HtmlPrintDialog dialog(entry, main_dialog->Handle(), as_text != 0);
+  dialog.DoModal();
+  return true;
+}
 
 // The picker's entry is the picture file's path; the dialog loads it when it opens.
 bool RunPicturePrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog) {

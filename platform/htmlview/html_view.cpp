@@ -12,6 +12,7 @@
 #include "htmlview/master_style.h"
 #include "htmlview/page_fetch.h"
 #include "htmlview/page_text.h"
+#include "kernel/builtin_modules.h"
 #include "kernel/utf.h"
 #include "user/control_support.h"
 
@@ -449,6 +450,13 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 
 }  // namespace
 }  // namespace ce::htmlview
+
+namespace {
+const bool kExports = [] {
+  ce::AddBuiltinExports(u"htmlview.dll", {{"InitHTMLControl", 0, reinterpret_cast<void*>(&InitHTMLControl)}});
+  return true;
+}();
+}  // namespace
 
 extern "C" BOOL InitHTMLControl(HINSTANCE) {
   WNDCLASSW control{};

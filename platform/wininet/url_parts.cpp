@@ -168,7 +168,8 @@ std::u16string Compose(const GenericUrl& url, DWORD flags, bool escape_tail) {
 
 std::u16string MergePaths(const GenericUrl& base, std::u16string_view relative) {
   if (base.authority && base.path.empty()) return u"/" + std::u16string(relative);
-  size_t last = base.path.rfind(u'/');
+  // Device paths in file addresses separate with backslashes.
+  size_t last = base.path.find_last_of(u"/\\");
   if (last == std::u16string::npos) return std::u16string(relative);
   return base.path.substr(0, last + 1) + std::u16string(relative);
 }

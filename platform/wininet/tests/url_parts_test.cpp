@@ -118,6 +118,8 @@ TEST(CombineUrl, ResolvesAsBrowsersDo) {
       {"host without path", u"http://h", u"x.htm", ICU_NO_ENCODE, u"http://h/x.htm"},
       {"space kept", u"http://h/a/", u"my pic.gif", ICU_NO_ENCODE, u"http://h/a/my pic.gif"},
       {"space escaped", u"http://h/a/", u"my pic.gif", 0, u"http://h/a/my%20pic.gif"},
+      {"file address with a device path", u"file://\\My Documents\\a\\page.htm", u"pic.gif", ICU_NO_ENCODE,
+       u"file://\\My Documents\\a\\pic.gif"},
       {"base without scheme", u"\\My Documents\\a.htm", u"b.htm", ICU_NO_ENCODE, u""},
   };
   for (const CombineCase& c : kCases) {
