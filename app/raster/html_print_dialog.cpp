@@ -9,6 +9,7 @@
 #include "app/printlink/print_progress.h"
 #include "app/raster/html_fetch.h"
 #include "app/raster/html_links.h"
+#include "app/raster/window_capture.h"
 #include "app/res/html_print_ids.h"
 #include "app/res/main_dialog_ids.h"
 #include "app/textmode/text_print_dialog.h"
@@ -227,7 +228,7 @@ void HtmlPrintDialog::PrintAsShown() {
   SendMessageW(html_, DTM_ZOOMLEVEL, 0, IsPocketPcPlatform() ? 8 : 5);
   UpdateWindow(html_);
   HWND view = GetWindow(html_, GW_CHILD);
-  (void)view;  // PENDING: window capture
+  PrintWindowCapture(GetParent(Handle()), view, Handle(), menu_bar_, page_address_);
 }
 
 void HtmlPrintDialog::OnHelpCommand() { ShowHelpTopic(kHtmlPrintHelpTopic); }

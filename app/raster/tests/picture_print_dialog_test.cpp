@@ -8,6 +8,7 @@
 #include "app/printlink/print_progress.h"
 #include "app/printlink/tests/printlink_fixture.h"
 #include "app/raster/picture_print_dialog.h"
+#include "app/raster/tests/document_call_log.h"
 #include "app/raster/tests/gray_wedge.h"
 #include "app/res/main_dialog_ids.h"
 #include "app/res/picture_print_ids.h"
@@ -90,53 +91,6 @@ HBITMAP PatternPicture(int width, int height, Dark dark) {
       std::memset(rows + size_t(y) * section.dsBm.bmWidthBytes + size_t(x) * 3, dark(y, x) ? 0x00 : 0xFF, 3);
   return bitmap;
 }
-
-// The text of the progress dialog's status line, or empty without the dialog.
-std::u16string ProgressLine() {
-  HWND progress = FindWindowW(nullptr, u"Printing\u2026");
-  WCHAR text[128] = {};
-  if (progress) GetWindowTextW(GetDlgItem(progress, 1077), text, 128);
-  return text;
-}
-
-// The document calls of the program's table, passed on and recorded: the document's name,
-// the progress line at each page's start and at the end, and every drawn band.
-struct DocumentCallLog {
-  struct Band {
-    int x, y, width, height, source_x, source_y;
-    bool operator==(const Band&) const = default;
-  };
-  static inline PrintEntryPoints real;
-  static inline std::u16string document_name;
-  static inline std::vector<std::u16string> progress_lines;
-  static inline std::vector<Band> bands;
-
-  static void Install() {
-    real = GetPrintEntryPoints();
-    document_name.clear();
-    progress_lines.clear();
-    bands.clear();
-    PrintEntryPoints& table = GetPrintEntryPoints();
-    table.StartDocW = [](HDC dc, const DOCINFOW* info) {
-      document_name = info && info->lpszDocName ? info->lpszDocName : u"";
-      return real.StartDocW(dc, info);
-    };
-    table.StartPage = [](HDC dc) {
-      progress_lines.push_back(ProgressLine());
-      return real.StartPage(dc);
-    };
-    table.EndDoc = [](HDC dc) {
-      progress_lines.push_back(ProgressLine());
-      return real.EndDoc(dc);
-    };
-    table.TransparentImage = [](HDC dc, LONG x, LONG y, LONG width, LONG height, HANDLE source, LONG source_x,
-                                LONG source_y, LONG source_width, LONG source_height, COLORREF transparent) {
-      bands.push_back({x, y, width, height, source_x, source_y});
-      return real.TransparentImage(dc, x, y, width, height, source, source_x, source_y, source_width, source_height,
-                                   transparent);
-    };
-  }
-};
 
 class PicturePrintDialogTest : public PrintLinkTest {
  protected:
