@@ -13,6 +13,7 @@
 #include "app/res/html_print_ids.h"
 #include "app/res/main_dialog_ids.h"
 #include "app/textmode/text_print_dialog.h"
+#include "ce/aygshell.h"
 #include "ce/htmlview.h"
 #include "ce/objidl.h"
 #include "ce/user_clipboard.h"
@@ -57,9 +58,17 @@ const ce::fw::MessageMap& HtmlPrintDialog::GetMessageMap() const {
 
 BOOL HtmlPrintDialog::OnInitDialog() {
   BOOL focus_first = Dialog::OnInitDialog();
+  // Full screen between the taskbar (with its OK button) and the menu bar, as the handheld's
+  // framework makes every dialog: what the view shows must not lie under the taskbar, since
+  // printing photographs it off the screen.
+  SHINITDLGINFO full_screen{SHIDIM_FLAGS, Handle(), SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
+  SHInitDialog(&full_screen);
   menu_bar_ = MakeDialogMenuBar(Handle(), CancelButton::kWith);
   html_ = GetDlgItem(res::kHtmlView);
   if (!html_) return focus_first;
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  MoveWindow(html_, 0, 0, client.right, client.bottom, TRUE);
   SendMessageW(html_, DTM_CLEAR, 0, 0);
   SendMessageW(html_, DTM_ENABLECLEARTYPE, 0, 1);
   SendMessageW(html_, DTM_ENABLESCRIPTING, 0, 1);

@@ -12,6 +12,8 @@
 #include "automation/script.h"
 #include "ce/htmlview.h"
 #include "ce/objidl.h"
+#include "ce/user_display.h"
+#include "gdi/png_files.h"
 #include "framework/application.h"
 #include "kernel/device.h"
 #include "testing/canvas.h"
@@ -49,6 +51,36 @@ int BlackPixels(HWND control) {
   ce::testing::Canvas canvas(client.right, client.bottom);
   SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), 0);
   return canvas.Count(RGB(0, 0, 0));
+}
+
+// What OCR reads off a picture file.
+std::string TextOnPaper(const fs::path& png) {
+  std::string text;
+  std::string command = "tesseract '" + png.string() + "' - 2>/dev/null";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// Rows of the paper with a black run at least `length` dots long: the printed picture's
+// frame gives such rows, letters do not.
+int RowsWithBlackRun(HBITMAP paper, int length) {
+  BITMAP bm{};
+  GetObjectW(paper, sizeof bm, &bm);
+  ce::testing::MemoryDC dc(paper);
+  int rows = 0;
+  for (int y = 0; y < bm.bmHeight; ++y) {
+    int run = 0, longest = 0;
+    for (int x = 0; x < bm.bmWidth; ++x) {
+      run = GetPixel(dc, x, y) == RGB(0, 0, 0) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    rows += longest >= length ? 1 : 0;
+  }
+  return rows;
 }
 
 class HtmlPrintDialogTest : public PrintLinkTest {
@@ -178,6 +210,36 @@ TEST_F(HtmlPrintDialogTest, PrintsThePageAsTextInTextMode) {
   std::string bytes((std::istreambuf_iterator<char>(raw)), {});
   EXPECT_NE(bytes.find("Sample page"), std::string::npos);
   EXPECT_NE(bytes.find("A paragraph of the sample page"), std::string::npos);
+}
+
+TEST_F(HtmlPrintDialogTest, PrintsLocalAndRemotePagesAsShown) {
+  if (std::system("tesseract --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "tesseract is missing";
+  ce::SetDisplayMode(ce::DisplayMode::Headless);  // the capture reads the screen
+  const std::pair<const char*, std::u16string> kPages[] = {
+      {"local", u"file://\\My Documents\\site\\page.html"},
+      {"loopback http", server_.Url("/page.html")},
+  };
+  for (const auto& [name, address] : kPages) {
+    SCOPED_TRACE(name);
+    const size_t jobs_before = Jobs().size();
+    HtmlPrintDialog dialog(address, owner_, false);
+    Script script;
+    script.WaitForWindow({kCaption}).ChooseMenuCommand(IDOK);
+    script.Start();
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(script.Finished()) << script.FailureText();
+    script.Stop();
+    EXPECT_TRUE(boxes_.empty());
+    auto jobs = Jobs();
+    ASSERT_EQ(jobs.size(), jobs_before + 1);
+    std::string text = TextOnPaper(jobs.back().png);
+    EXPECT_NE(text.find("Sample page"), std::string::npos) << text;
+    EXPECT_NE(text.find("A paragraph of the sample page"), std::string::npos) << text;
+    auto paper = ce::LoadPngBitmap(jobs.back().png);
+    ASSERT_TRUE(paper.ok());
+    EXPECT_GE(RowsWithBlackRun(*paper, 44), 8) << "the pictures' frames";
+    DeleteObject(*paper);
+  }
 }
 
 }  // namespace
