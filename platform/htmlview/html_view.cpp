@@ -11,6 +11,7 @@
 #include "htmlview/html_view_state.h"
 #include "htmlview/master_style.h"
 #include "htmlview/page_fetch.h"
+#include "htmlview/page_limits.h"
 #include "htmlview/page_text.h"
 #include "kernel/builtin_modules.h"
 #include "kernel/utf.h"
@@ -147,7 +148,9 @@ void ParseSource(HtmlViewState& s) {
     s.source = "<p>" + EscapeHtml(u"The page is larger than can be shown.") + "</p>";
     s.source_too_large = false;
   }
+  BoundCellSpans(s.source);
   s.document = litehtml::document::createFromUTF8(s.source.c_str(), &s.container, &s.context);
+  if (s.document) CutDeepElements(s.document->root());
   s.scroll_y = 0;
   Layout(s);
   if (!s.container.BaseUrl().empty() && s.fetcher == Fetcher::Parent) Notify(s, NM_BASE, s.container.BaseUrl());

@@ -173,12 +173,10 @@ TEST_F(MainDialogTest, APickWhoseDialogIsNotBuiltYetBeepsAndIsNotRemembered) {
     const char16_t* value;
   } const cases[] = {
       {"Pocket Word", res::kWordPicker, u"\\Docs\\letter.pwd", u"Rtf"},
-      {"HTML", res::kHtmlPicker, u"file://\\Web\\page.htm", u"Html"},
       {"text", res::kTextPicker, u"\\Notes\\todo.txt", u"Text"},
   };
   RemoveSampleFiles();
   WriteDeviceFile("Docs/letter.pwd");
-  WriteDeviceFile("Web/page.htm");
   WriteDeviceFile("Notes/todo.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,6 +195,28 @@ TEST_F(MainDialogTest, APickWhoseDialogIsNotBuiltYetBeepsAndIsNotRemembered) {
     ce::user::ResetProcessState();
     ce::aygshell::ResetShellState();
   }
+}
+
+TEST_F(MainDialogTest, AnHtmlPickOpensTheHtmlDialogAndIsRemembered) {
+  RemoveSampleFiles();
+  WriteDeviceFile("Web/page.htm");
+  bool over_the_main_dialog = false;
+  Script script;
+  script.WaitForWindow({kMainCaption})
+      .Tap(res::kHtmlPicker)
+      .PickItem(res::kHtmlPicker, u"file://\\Web\\page.htm")
+      .WaitForWindow({u"HTML prining"})
+      .Do("look",
+          [&] {
+            over_the_main_dialog = GetParent(ce::automation::ActiveDialog()) != nullptr;
+            return ce::Ok();
+          })
+      .ChooseMenuCommand(IDCANCEL)
+      .WaitForWindow({kMainCaption})
+      .ChooseMenuCommand(res::kExitCommand);
+  RunApplication(u"", script);
+  EXPECT_TRUE(over_the_main_dialog);
+  EXPECT_EQ(StoredProfile().GetString(u"Main", u"Html", u""), u"file://\\Web\\page.htm");
 }
 
 // What resource 156 puts on the menu bar, as the running dialog shows it.

@@ -77,6 +77,7 @@ TEST_F(StartUpTest, ADocumentCallMissingFromTheCoreLibraryLeavesOnlyItsSlotEmpty
 
 TEST_F(StartUpTest, ProgramsThatAreNotOnTheDeviceFailToStartCleanly) {
   // Neither the help viewer nor the control panel is on this device.
+  for (const char* program : {"Windows/peghelp.exe", "Windows/ctlpnl.exe"}) fs::remove(device_.HostPath(program));
   EXPECT_FALSE(ShowHelpTopic(u"overview"));
   EXPECT_FALSE(StartPrinterSettings());
 }

@@ -226,6 +226,16 @@ TEST_F(HtmlViewTest, ScrollBarGrowsWithTheContentAndGoesAtAWiderSize) {
   EXPECT_GE(Scroll().nPage, static_cast<UINT>(Scroll().nMax));
 }
 
+TEST_F(HtmlViewTest, CutsOffTablesNestedTooDeep) {
+  std::string page = "<p>top</p>";
+  for (int level = 1; level <= 40; ++level) page += "<table><tr><td>level" + std::to_string(level) + " ";
+  Show(page);
+  std::u16string text = StreamText();
+  EXPECT_NE(text.find(u"level8"), std::u16string::npos) << "eight tables deep still shows";
+  EXPECT_EQ(text.find(u"level9"), std::u16string::npos) << "the ninth is cut off";
+  EXPECT_EQ(text.substr(0, 3), u"top");
+}
+
 TEST_F(HtmlViewTest, CopiesThePageTextToTheClipboard) {
   Show("<p>Clip me</p>");
   SendMessageW(view_, WM_COMMAND, ID_HTMLVIEW_SELECTALL, 0);
