@@ -90,6 +90,8 @@ ce::Result<std::optional<PrintedJob>> VirtualPrinter::FinishJob() {
   return std::optional<PrintedJob>(job);
 }
 
+std::vector<uint8_t> VirtualPrinter::TakeReplies() { return interpreter_->TakeReplies(); }
+
 std::vector<PrintedJob> ListJobs(const std::filesystem::path& folder) {
   std::vector<PrintedJob> jobs;
   std::error_code ec;
