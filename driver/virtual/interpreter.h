@@ -32,6 +32,8 @@ class Interpreter {
   void ApplyStateChanges(PrinterState& now) const;
 
   const TextLayout& layout() const { return layout_; }
+  // Whether the bytes so far end inside a command (the rest of it has not come yet).
+  bool InsideCommand() const { return !pending_.empty() || skipping_ > 0; }
 
   // What the printer answered to status and identity requests (DLE EOT, GS r, GS I, ESC v,
   // ESC u) since the last call: a bidirectional port sends it back to the host.
