@@ -5,6 +5,8 @@
 // GS ( L graphics, QR codes through GS ( k, a cut at the end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -230,20 +232,61 @@ TEST(EscPosCommands, StatusRequestsAreAnswered) {
   EXPECT_EQ(overheated->TakeReplies(), (Bytes{0x1E, 0x52})) << "off line, recoverable error";
 }
 
-// Receipts as libraries write them, dot for dot.
-TEST(EscPosReceipts, TwoColumnsPositioned) {
+struct ReceiptRow {
+  const char* item;
+  const char* quantity;
+  const char* price;
+};
+// Prices without zeros: the printer's zero has a dot inside, which OCR takes for an eight.
+constexpr ReceiptRow kReceiptRows[] = {{"Espresso", "2", "6.25"}, {"Croissant", "1", "2.85"}, {"Orange juice", "3", "13.45"}};
+
+// Item, quantity and price in columns: the quantity at an absolute position, the price a
+// fixed distance after it, the total's amount at the right.
+Bytes TwoColumnReceipt() {
   Stream s;
   s.Initialize().Align(1).Size(2, 2).Text("CORNER CAFE\n").Size(1, 1).Text("12 Market Street\n").Align(0);
   s.Text("--------------------------------\n");
-  const struct {
-    const char* item;
-    const char* qty;
-    const char* price;
-  } rows[] = {{"Espresso", "2", "5.00"}, {"Croissant", "1", "2.80"}, {"Orange juice", "3", "10.50"}};
-  for (const auto& row : rows) s.Text(row.item).Absolute(204).Text(row.qty).Relative(60).Text(row.price).Text("\n");
-  s.Text("--------------------------------\n").Raw({0x1B, 'E', 1}).Text("TOTAL").Absolute(312).Text("18.30\n");
+  for (const ReceiptRow& row : kReceiptRows)
+    s.Text(row.item).Absolute(204).Text(row.quantity).Relative(60).Text(row.price).Text("\n");
+  s.Text("--------------------------------\n").Raw({0x1B, 'E', 1}).Text("TOTAL").Absolute(312).Text("22.55\n");
   s.Raw({0x1B, 'E', 0}).Raw({0x1B, 'd', 3}).Cut();
-  ExpectGolden(s.bytes(), "receipt_two_columns");
+  return s.bytes();
+}
+
+// Receipts as libraries write them, dot for dot.
+TEST(EscPosReceipts, TwoColumnsPositioned) { ExpectGolden(TwoColumnReceipt(), "receipt_two_columns"); }
+
+// The printed receipt read back by OCR (tesseract): every row is its item, quantity and price
+// and nothing else, so no command's parameters reached the paper.
+TEST(EscPosReceipts, TwoColumnsReadBackByOcr) {
+  auto printer = PrintStream(TwoColumnReceipt());
+  fs::path png = ce::testing::MakeScratchFolder("escpos_ocr") / "receipt.png";
+  ASSERT_TRUE(WritePaperPng(printer->paper(), png).ok());
+  std::string command = "tesseract '" + png.string() + "' - --psm 6 2>/dev/null";
+  FILE* ocr = popen(command.c_str(), "r");
+  ASSERT_NE(ocr, nullptr);
+  std::vector<std::string> lines;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, ocr)) {
+    std::string line = buffer;
+    while (!line.empty() && isspace(uint8_t(line.back()))) line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  ASSERT_EQ(pclose(ocr), 0) << "tesseract (scripts/install-deps) did not run";
+  auto has = [&](const std::string& wanted) {
+    for (std::string line : lines) {
+      std::replace(line.begin(), line.end(), ',', '.');
+      if (line == wanted) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("CORNER CAFE"));
+  EXPECT_TRUE(has("12 Market Street"));
+  for (const ReceiptRow& row : kReceiptRows)
+    EXPECT_TRUE(has(std::string(row.item) + " " + row.quantity + " " + row.price)) << row.item;
+  EXPECT_TRUE(has("TOTAL 22.55"));
+  if (HasFailure())
+    for (const std::string& line : lines) ADD_FAILURE() << "read: " << line;
 }
 
 TEST(EscPosReceipts, RulesFromBoxCharacters) {
