@@ -222,6 +222,18 @@ TEST_F(ServeTest, JobCutOffIsKeptAndMarked) {
     EXPECT_THAT(server.NextLine(), ::testing::Not(HasSubstr("partial")));
     EXPECT_FALSE(fs::exists(Folder() / "job-0003.partial"));
   }
+  // The list of jobs tells the cut-off ones.
+  std::string command = "CE_ROOT='" + device_.Root().string() + "' CE_DISPLAY=none '" + Orb60().string() + "' jobs";
+  FILE* jobs = popen(command.c_str(), "r");
+  ASSERT_NE(jobs, nullptr);
+  std::vector<std::string> lines;
+  char line[1024];
+  while (fgets(line, sizeof line, jobs)) lines.push_back(line);
+  EXPECT_EQ(pclose(jobs), 0);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_THAT(lines[0], HasSubstr("(partial)"));
+  EXPECT_THAT(lines[1], HasSubstr("(partial)"));
+  EXPECT_THAT(lines[2], ::testing::Not(HasSubstr("(partial)")));
 }
 
 TEST_F(ServeTest, HundredJobsInARowLeaveNothingOpen) {
