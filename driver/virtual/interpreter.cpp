@@ -607,6 +607,7 @@ size_t Interpreter::GraphicsCommand(std::span<const uint8_t> rest, size_t header
                                            : (graphics_.scale_y == 2 ? DotScale::kDoubleHeight : DotScale::kNormal);
     PrintBits(graphics_.rows, graphics_.width_bytes, graphics_.height, BitOrder::kLeftmostHigh, scale,
               JustifiedLeft(width), paper_);
+    graphics_ = {};  // printing empties the buffer
     return Skip(rest, *length);
   }
   if (fn != 112) return Skip(rest, *length);
@@ -628,7 +629,7 @@ void Interpreter::AnswerStatus(int n) {
   const bool hot = state_.temperature_celsius >= kOverheatCelsius;
   switch (n) {
     case 1: Reply({uint8_t(0x16 | (out || hot ? 0x08 : 0))}); break;
-    case 2: Reply({uint8_t(0x12 | (out ? 0x24 : 0) | (hot ? 0x40 : 0))}); break;
+    case 2: Reply({uint8_t(0x12 | (out ? 0x20 : 0) | (hot ? 0x40 : 0))}); break;
     case 3: Reply({uint8_t(0x12 | (hot ? 0x40 : 0))}); break;
     case 4: Reply({uint8_t(0x12 | (out ? 0x6C : 0))}); break;
     default: break;
