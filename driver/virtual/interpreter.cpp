@@ -642,6 +642,7 @@ void Interpreter::AnswerPaperSensor() {
 
 void Interpreter::ReplyText(std::string_view text) {
   // Texts go back as "_" text NUL.
+  if (replies_.size() + text.size() + 2 > kMaxReplyBytes) return;
   replies_.push_back('_');
   replies_.insert(replies_.end(), text.begin(), text.end());
   replies_.push_back(0);

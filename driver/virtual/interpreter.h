@@ -64,7 +64,12 @@ class Interpreter {
   // that a long one passes through in pieces.
   size_t Skip(std::span<const uint8_t> rest, size_t length);
   size_t SkipPrefixed(std::span<const uint8_t> rest, size_t header, int count_bytes);
-  void Reply(std::initializer_list<uint8_t> bytes) { replies_.insert(replies_.end(), bytes); }
+  // Answers wait for the host up to the size of a printer's send buffer; beyond it (a host
+  // that asks and never reads) they are dropped.
+  static constexpr size_t kMaxReplyBytes = 4096;
+  void Reply(std::initializer_list<uint8_t> bytes) {
+    if (replies_.size() + bytes.size() <= kMaxReplyBytes) replies_.insert(replies_.end(), bytes);
+  }
   void ReplyText(std::string_view text);
   // DLE EOT n: printer, off-line, error and paper status.
   void AnswerStatus(int n);

@@ -230,6 +230,12 @@ TEST(EscPosCommands, StatusRequestsAreAnswered) {
   auto overheated = VirtualPrinter::Detached(hot);
   ASSERT_TRUE(overheated->Feed(Bytes{0x10, 0x04, 1, 0x10, 0x04, 3}).ok());
   EXPECT_EQ(overheated->TakeReplies(), (Bytes{0x1E, 0x52})) << "off line, recoverable error";
+
+  // A host that asks without reading gets no more than a send buffer's worth kept for it.
+  Bytes flood;
+  for (int i = 0; i < 10000; ++i) flood.insert(flood.end(), {0x10, 0x04, 1});
+  ASSERT_TRUE(printer->Feed(flood).ok());
+  EXPECT_EQ(printer->TakeReplies().size(), 4096u);
 }
 
 struct ReceiptRow {
