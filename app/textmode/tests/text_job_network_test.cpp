@@ -11,6 +11,7 @@
 #include "app/textmode/tests/text_job_fixture.h"
 #include "app/textmode/text_print_dialog.h"
 #include "kernel/device.h"
+#include "kernel/utf.h"
 
 namespace vostrel::testing {
 namespace {
