@@ -11,6 +11,13 @@ namespace {
 
 bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p); }
 
+// On the handheld the taskbar belongs to the shell's own program, which repaints it while the
+// program in front is busy and takes no messages (printing): here it paints at once.
+void RepaintNow(HWND taskbar) {
+  InvalidateRect(taskbar, nullptr, FALSE);
+  UpdateWindow(taskbar);
+}
+
 // A tap on an icon goes to its owner as the callback message, wParam the icon's id and
 // lParam the stylus message, as the mouse messages would.
 void TapNotifyIcon(POINT at, UINT stylus_message) {
@@ -33,14 +40,14 @@ void PressDoneButton(HWND taskbar, POINT at) {
   if (ShownDoneButton() == DoneButton::None || !Contains(DoneButtonRect(), at)) return;
   State().done_pressed = true;
   SetCapture(taskbar);
-  InvalidateRect(taskbar, nullptr, FALSE);
+  RepaintNow(taskbar);
 }
 
 void ReleaseDoneButton(HWND taskbar, POINT at) {
   if (!State().done_pressed) return;
   State().done_pressed = false;
   if (GetCapture() == taskbar) ReleaseCapture();
-  InvalidateRect(taskbar, nullptr, FALSE);
+  RepaintNow(taskbar);
   HWND front = GetForegroundWindow();
   if (!front || front == taskbar || !Contains(DoneButtonRect(), at)) return;
   switch (ShownDoneButton()) {
@@ -67,14 +74,14 @@ enum class TextRequest { Keep, Drop };
 void FollowWindow(HWND taskbar, HWND front, TextRequest request) {
   if (!front || front == taskbar || !IsWindow(front)) return;
   if (request == TextRequest::Keep && ServesTextRequester(front)) {
-    InvalidateRect(taskbar, nullptr, FALSE);
+    RepaintNow(taskbar);
     return;
   }
   State().nav_text_requester = nullptr;
   WCHAR title[256] = {};
   GetWindowTextW(front, title, 256);
   DefWindowProcW(taskbar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
-  InvalidateRect(taskbar, nullptr, FALSE);
+  RepaintNow(taskbar);
 }
 
 LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -99,7 +106,7 @@ LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     case WM_CAPTURECHANGED:
       if (State().done_pressed && reinterpret_cast<HWND>(lparam) != hwnd) {
         State().done_pressed = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        RepaintNow(hwnd);
       }
       return 0;
     case WM_MOUSEACTIVATE:
@@ -117,7 +124,7 @@ LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     case WM_ENABLE:
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcW(hwnd, message, wparam, lparam);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      RepaintNow(hwnd);
       return result;
     }
     default:
@@ -167,7 +174,7 @@ void RegisterTaskbarClass() {
 
 void RefreshTaskbar() {
   HWND taskbar = State().taskbar;
-  if (taskbar && IsWindow(taskbar)) InvalidateRect(taskbar, nullptr, FALSE);
+  if (taskbar && IsWindow(taskbar)) RepaintNow(taskbar);
   RefreshMenuBars();
 }
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "aygshell/taskbar.h"
 #include "aygshell/tests/shell_fixture.h"
 #include "ce/user_input.h"
@@ -262,6 +264,31 @@ TEST_F(TaskbarTest, TitleFollowsTheWindowInFront) {
   EXPECT_EQ(ShownDoneButton(), DoneButton::Close) << "not the closed dialog's ok";
   SetWindowTextW(main, u"Vostrel");
   EXPECT_EQ(TextOf(taskbar), u"Vostrel");
+}
+
+// A program that prints takes no messages for a while; the taskbar shows each stage anyway.
+TEST_F(TaskbarTest, TaskbarPaintsAtOnceWithoutWaitingForTheProgramsLoop) {
+  HWND dialog = MakeWindow(u"Picture printing preview", WS_EX_CAPTIONOKBTN);
+  SHInitExtraControls();
+  HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
+  UpdateWindow(taskbar);
+  RECT pending{};
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"disabled", [&] { EnableWindow(taskbar, FALSE); }},
+      {"Done button hidden", [&] { SHDoneButton(dialog, SHDB_HIDE); }},
+      {"busy text", [&] { SHSetNavBarText(dialog, u"ORB-60:Sending\u2026"); }},
+      {"Start icon hidden", [&] { SHFullScreen(dialog, SHFS_HIDESTARTICON); }},
+      {"enabled", [&] { EnableWindow(taskbar, TRUE); }},
+      {"another window in front", [&] { MakeWindow(u"Page Setup"); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.change();
+    EXPECT_FALSE(GetUpdateRect(taskbar, &pending, FALSE)) << "nothing left to paint";
+  }
 }
 
 TEST_F(TaskbarTest, TaskbarComesBackAfterItWasDestroyed) {
