@@ -136,7 +136,7 @@ LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 
 DoneButton ShownDoneButton() {
   HWND front = GetForegroundWindow();
-  if (!front || front == State().taskbar || !IsWindowVisible(front) || user::IsMessageBoxWindow(front))
+  if (!front || front == State().taskbar || user::IsMessageBoxWindow(front))
     return DoneButton::None;
   if (static_cast<DWORD>(GetWindowLongW(front, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN) return DoneButton::Ok;
   // Nothing to close while the window or the taskbar is held by a busy stretch.

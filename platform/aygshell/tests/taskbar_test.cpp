@@ -123,6 +123,13 @@ TEST_F(TaskbarTest, DoneButtonFollowsTheWindowInFront) {
   SHDoneButton(dialog, SHDB_SHOW);
   SetForegroundWindow(other);
   EXPECT_EQ(ShownDoneButton(), DoneButton::Close) << "only the window in front counts";
+
+  // A dialog brought forward while it is still hidden (its initialisation, as the page-setup
+  // hook does): the taskbar paints its ok then, and is not told again when the dialog shows.
+  HWND starting = CreateWindowExW(WS_EX_CAPTIONOKBTN, u"ShellTestWindow", u"Page Setup", WS_POPUP, 0, 26, 240, 268,
+                                  nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(starting);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Ok);
 }
 
 TEST_F(TaskbarTest, TappingDoneConfirmsTheWindowInFront) {
