@@ -104,7 +104,13 @@ class PersonAtTheScreenTest : public ShellTest {
           HWND combo = ControlOfActiveDialog(combo_id);
           LRESULT next = SendMessageW(combo, CB_GETCURSEL, 0, 0) + 1;
           if (next >= SendMessageW(combo, CB_GETCOUNT, 0, 0)) return ce::Status(ce::Error{ERROR_INVALID_INDEX});
-          PushTap(MiddleOfItem(ce::user::DroppedListOf(combo), static_cast<int>(next)));
+          HWND list = ce::user::DroppedListOf(combo);
+          // A person taps only what the screen shows.
+          RECT dropped{};
+          GetWindowRect(list, &dropped);
+          if (dropped.left < 0 || dropped.right > GetSystemMetrics(SM_CXSCREEN))
+            return ce::Status(ce::Error{ERROR_INVALID_PARAMETER});
+          PushTap(MiddleOfItem(list, static_cast<int>(next)));
           return ce::Ok();
         },
         [combo_id] { return Dropped(combo_id); });
