@@ -93,6 +93,8 @@ void FreeItemCopies(HWND dialog, int id) {
 void InitSetupDialog(HWND dialog) {
   AppletState& state = State();
   state.main_dialog = dialog;
+  // The template's "Activate" button is never shown.
+  ShowWindow(GetDlgItem(dialog, kActivateButton), SW_HIDE);
   AppendModelToTitle(dialog);
   state.main_menu_bar = InitPocketDialog(dialog, FullScreen::Yes, InputPanel::Down, kMainMenu);
   AddCommandBarButtons(state.main_menu_bar, CancelButton::Without);
@@ -315,7 +317,20 @@ BOOL CALLBACK PrinterSetupDialog(HWND dialog, UINT message, WPARAM wparam, LPARA
 }
 
 INT_PTR RunPrinterSetupDialog(HWND owner) {
-  return DialogBoxParamW(State().instance, MAKEINTRESOURCEW(kMainTemplate), owner, PrinterSetupDialog, 0);
+  INT_PTR result = DialogBoxParamW(State().instance, MAKEINTRESOURCEW(kMainTemplate), owner, PrinterSetupDialog, 0);
+  // A quit can end the dialog's loop before its WM_CLOSE came through: what it held goes now,
+  // storing nothing, as with Cancel.
+  AppletState& state = State();
+  if (state.main_dialog) {
+    if (state.control_panel_key) RegCloseKey(state.control_panel_key);
+    if (state.printer_key) RegCloseKey(state.printer_key);
+    state.control_panel_key = nullptr;
+    state.printer_key = nullptr;
+    state.main_dialog = nullptr;
+    state.sub_dialog = nullptr;
+    state.main_menu_bar = nullptr;
+  }
+  return result;
 }
 
 }  // namespace applet

@@ -35,11 +35,11 @@ std::vector<BYTE> MainDialogTemplate() {
       .Label(u"Port:", DialogRect{2, 18, 30, 8})
       .ComboBox(kPortList, DialogRect{34, 16, 124, 80}, kDropList | CBS_SORT)
       .GroupBox(u"Printer Info", DialogRect{2, 29, 156, 42})
-      .Label(u"Battery voltage:", DialogRect{6, 38, 62, 8})
-      .Label(u"", DialogRect{70, 38, 40, 8}, kBatteryText)
-      .Label(u"Head temperature:", DialogRect{6, 48, 62, 8})
-      .Label(u"", DialogRect{70, 48, 40, 8}, kTemperatureText)
-      .Control(Named(TTBUTTON_CLASSW, kRefreshButton, u"~~Activate/Refresh", DialogRect{128, 36, 26, 20},
+      .Label(u"Battery voltage:", DialogRect{6, 38, 68, 8})
+      .Label(u"", DialogRect{76, 38, 40, 8}, kBatteryText)
+      .Label(u"Head temperature:", DialogRect{6, 48, 68, 8})
+      .Label(u"", DialogRect{76, 48, 40, 8}, kTemperatureText)
+      .Control(Named(TTBUTTON_CLASSW, kRefreshButton, u"~~Activate/Refresh", DialogRect{126, 35, 28, 22},
                      BS_OWNERDRAW | WS_TABSTOP))
       .Label(u"Status:", DialogRect{6, 59, 24, 8})
       .EditText(kStatusText, DialogRect{32, 58, 122, 10}, ES_READONLY | ES_AUTOHSCROLL)
@@ -58,8 +58,8 @@ std::vector<BYTE> MainDialogTemplate() {
       .ComboBox(kHeaderList, DialogRect{6, 128, 72, 80}, kDropList)
       .ComboBox(kBrightnessList, DialogRect{82, 128, 72, 100}, kDropList)
       .CheckBox(kAutoOffCheck, u"Auto Turn &Off", DialogRect{6, 146, 70, 10})
-      .Label(u"Auto Feed:", DialogRect{82, 147, 36, 8})
-      .EditText(kAutoFeedEdit, DialogRect{120, 145, 34, 11}, ES_READONLY | ES_NUMBER)
+      .Label(u"Auto Feed:", DialogRect{82, 147, 40, 8})
+      .EditText(kAutoFeedEdit, DialogRect{124, 145, 30, 11}, ES_READONLY | ES_NUMBER)
       .Control(Named(UPDOWN_CLASSW, kAutoFeedUpDown, u"", DialogRect{146, 145, 8, 11}, kNumberUpDown))
       // Made hidden; nothing shows it.
       .Control({ce::rc::ControlClass::Button(), static_cast<WORD>(kActivateButton), u"Activate",
@@ -69,7 +69,9 @@ std::vector<BYTE> MainDialogTemplate() {
 
 std::vector<BYTE> AboutTemplate() {
   ce::rc::DialogTemplate dialog(u"About ", 160, 165);
-  dialog.Label(u"", DialogRect{2, 3, 156, 8}, kAboutVersionText, SS_CENTER)
+  // A sub-dialog is made modeless: it shows itself.
+  dialog.Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE)
+      .Label(u"", DialogRect{2, 3, 156, 8}, kAboutVersionText, SS_CENTER)
       .Label(u"", DialogRect{2, 14, 156, 16}, kAboutIdentityText, SS_CENTER)
       .GroupBox(u"Printer Support:", DialogRect{2, 32, 156, 94})
       .Control(Named(WC_LISTVIEWW, kAboutCapabilityList, u"", DialogRect{6, 42, 148, 80},

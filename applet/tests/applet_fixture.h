@@ -32,6 +32,10 @@ using Bytes = std::vector<uint8_t>;
 
 inline constexpr char16_t kMainCaption[] = u"Printer ORB-60";
 inline constexpr char16_t kAboutCaption[] = u"About ORB-60";
+// The dialogs themselves, not the navigation bar that shows their titles. A dialog is enabled
+// again only when the operation in it has ended: waiting for it waits for that too.
+inline const ce::automation::WindowMatch kMainDialog{kMainCaption, u"#32770"};
+inline const ce::automation::WindowMatch kAboutDialog{kAboutCaption, u"#32770"};
 
 class AppletTest : public ce::testing::DeviceTest {
  protected:
@@ -66,6 +70,8 @@ class AppletTest : public ce::testing::DeviceTest {
     script.Stop();
   }
 
+  // Used inside script steps too.
+ public:
   static void ChangePrinter(const std::function<void(orb60::PrinterState&)>& change) {
     auto printer = orb60::VirtualPrinter::ForCurrentDevice();
     ASSERT_TRUE(printer.ok());
@@ -124,12 +130,14 @@ class AppletTest : public ce::testing::DeviceTest {
   }
   static UINT MenuState(HMENU menu, UINT item, UINT by = MF_BYCOMMAND) { return GetMenuState(menu, item, by); }
 
-  static HWND Dialog() { return ce::automation::ActiveDialog(); }
+  static HWND Dialog() { return ce::automation::FindWindowMatching(kMainDialog); }
   static std::u16string TextOf(int id) {
     auto text = ce::automation::ReadText(id);
     return text.ok() ? *text : u"(missing)";
   }
 
+
+ protected:
   HMODULE module_ = nullptr;
   APPLET_PROC entry_ = nullptr;
   HWND panel_ = nullptr;

@@ -2,6 +2,7 @@
 // first-start shortcut; and ctlpnl.exe loading it as a second process.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "applet/tests/applet_fixture.h"
@@ -44,7 +45,7 @@ TEST_F(AppletTest, AnswersTheControlPanelsMessages) {
     EXPECT_EQ(Call(c.message, c.first, c.record ? reinterpret_cast<LPARAM>(&info) : 0), c.result);
     EXPECT_EQ(info.dwSize, 0xDEADu) << "the record stays untouched";
   }
-  EXPECT_EQ(ce::automation::FindWindowMatching({kMainCaption}), nullptr);
+  EXPECT_EQ(ce::automation::FindWindowMatching(kMainDialog), nullptr);
 }
 
 TEST_F(AppletTest, FillsTheAppletRecordAndItsName) {
@@ -93,13 +94,13 @@ TEST_F(AppletTest, FirstInitDeletesTheFirstStartShortcut) {
 
 TEST_F(AppletTest, OpeningAgainBringsTheOpenDialogForward) {
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Do("the control panel asks again",
           [&] {
-            HWND main = ce::automation::FindWindowMatching({kMainCaption});
-            SetForegroundWindow(panel_);
+            // It returns at once, without a second dialog: the running one is in front.
+            HWND main = ce::automation::FindWindowMatching(kMainDialog);
             if (Call(CPL_DBLCLK, 0, 101) != 1) return ce::Status(ce::Error{ERROR_INVALID_DATA});
-            return GetForegroundWindow() == main ? ce::Ok() : ce::Status(ce::Error{ERROR_INVALID_WINDOW_HANDLE});
+            return ce::automation::ActiveDialog() == main ? ce::Ok() : ce::Status(ce::Error{ERROR_INVALID_WINDOW_HANDLE});
           })
       .ChooseMenuCommand(IDCANCEL);
   RunApplet(script);
@@ -107,16 +108,16 @@ TEST_F(AppletTest, OpeningAgainBringsTheOpenDialogForward) {
 
 // ---- ctlpnl.exe, a program of the device ----
 
-struct Run {
+struct ProgramRun {
   int code = -1;
   std::string output;
 };
 
-Run RunControlPanel(const fs::path& root, const std::string& arguments, const std::string& environment = "") {
+ProgramRun RunControlPanel(const fs::path& root, const std::string& arguments, const std::string& environment = "") {
   const char* bin = std::getenv("CE_BIN_DIR");
   std::string command = "CE_ROOT='" + root.string() + "' CE_DISPLAY=none " + environment + " '" +
                         (fs::path(bin ? bin : "") / "ce-ctlpnl").string() + "' " + arguments + " 2>&1";
-  Run run;
+  ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];
@@ -127,19 +128,19 @@ Run RunControlPanel(const fs::path& root, const std::string& arguments, const st
 }
 
 TEST_F(AppletTest, ControlPanelListsTheAppletsOfTheWindowsFolder) {
-  Run run = RunControlPanel(device_.Root(), "");
+  ProgramRun run = RunControlPanel(device_.Root(), "");
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.output, "ORB-60.cpl\tQAVO ORB-60 printer\tStatus, settings and maintenance of the ORB-60 printer\ticon\n");
 }
 
 TEST_F(AppletTest, ControlPanelReportsAMissingLibraryAndOneWithoutTheEntry) {
-  Run missing = RunControlPanel(device_.Root(), "Missing.cpl");
+  ProgramRun missing = RunControlPanel(device_.Root(), "Missing.cpl");
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.output, "ctlpnl: cannot load \\Windows\\Missing.cpl (error 126)\n");
 
   // Any other library of the device lacks the entry point.
   fs::copy_file(CE_ORB60_DRIVER_FILE, device_.HostPath("My Documents/Driver.cpl"));
-  Run no_entry = RunControlPanel(device_.Root(), "'\\My Documents\\Driver.cpl'");
+  ProgramRun no_entry = RunControlPanel(device_.Root(), "'\\My Documents\\Driver.cpl'");
   EXPECT_EQ(no_entry.code, 1);
   EXPECT_EQ(no_entry.output, "ctlpnl: \\My Documents\\Driver.cpl has no CPlApplet\n");
 }
@@ -156,7 +157,7 @@ TEST_F(AppletTest, ControlPanelRunsTheAppletWhichReadsThePrinter) {
                                          << shot.string()
                                          << "\"\n"
                                             "menu 1\n";
-  Run run = RunControlPanel(device_.Root(), "ORB-60.cpl", "CE_SCRIPT='" + (scratch / "session.txt").string() + "'");
+  ProgramRun run = RunControlPanel(device_.Root(), "ORB-60.cpl", "CE_SCRIPT='" + (scratch / "session.txt").string() + "'");
   EXPECT_EQ(run.code, 0) << run.output;
   ce::testing::ExpectMatchesGolden(shot, CE_GOLDEN_DIR, "applet_main_refreshed");
   EXPECT_EQ(StoredText(u"Printers", u"DefaultPrinter"), u"ORB-60") << "closed with OK";

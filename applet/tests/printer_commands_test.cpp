@@ -18,7 +18,9 @@ constexpr UINT kAdvanced = 40016, kMorePrinting = 1051;
 
 ce::Status Expect(bool holds) { return holds ? ce::Ok() : ce::Status(ce::Error{ERROR_INVALID_DATA}); }
 
-HMENU IrdaMenu(int position) { return GetSubMenu(Popup(kAdvanced), position); }
+HWND AboutDialog() { return ce::automation::FindWindowMatching(kAboutDialog); }
+
+HMENU IrdaMenu(int position) { return GetSubMenu(AppletTest::Popup(kAdvanced), position); }
 
 enum class Answer { None, Yes, No };
 
@@ -67,15 +69,11 @@ class CommandsTest : public AppletTest {
 
 TEST_F(CommandsTest, EveryCommandSendsItsBytes) {
   Script script;
-  script.WaitForWindow({kMainCaption}).Tap(kRefresh).ExpectText(kStatus, u"Printer is on-line.");
+  script.WaitForWindow(kMainDialog).Tap(kRefresh)
+      .WaitForWindow(kMainDialog).ExpectText(kStatus, u"Printer is on-line.");
   for (const CommandCase& c : kCommands) {
     if (c.answer != Answer::None) script.AnswerMessageBox(c.answer == Answer::Yes ? IDYES : IDNO);
-    script.ChooseMenuCommand(c.command);
-    if (c.answer != Answer::None) {
-      script.Do(std::string(c.name) + ": the question was answered", [] {
-        return Expect(ce::automation::FindWindowMatching({u"QAVO ORB-60 printer"}) == nullptr);
-      });
-    }
+    script.ChooseMenuCommand(c.command).WaitForWindow(kMainDialog);
     // A printer the protocol change turned off is back on for the next command.
     script.Do("power on", [] {
       ChangePrinter([](orb60::PrinterState& s) { s.powered_off = false; });
@@ -93,15 +91,18 @@ TEST_F(CommandsTest, EveryCommandSendsItsBytes) {
 
 TEST_F(CommandsTest, TheRawProtocolTurnsThePrinterOffLine) {
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
+      .ChooseMenuCommand(1094)
       .ExpectMessageBox(u"Are You sure change IrDA protocol?")
       .AnswerMessageBox(IDYES)
-      .ChooseMenuCommand(1094)
+      .WaitForWindow(kMainDialog)
       .ExpectText(kStatus, u"Printer is off-line.")
       .Do("Raw carries the check mark",
           [] { return Expect(MenuState(IrdaMenu(4), 1094) & MF_CHECKED && !(MenuState(IrdaMenu(4), 1093) & MF_CHECKED)); })
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ExpectText(kStatus, u"Printer is off-line.")
       .ChooseMenuCommand(IDOK);
   RunApplet(script);
@@ -112,12 +113,14 @@ TEST_F(CommandsTest, TheRawProtocolTurnsThePrinterOffLine) {
 
 TEST_F(CommandsTest, TheQuestionsAskBeforeAnyByteGoesOut) {
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ChooseMenuCommand(1092)
       .ExpectMessageBox(u"Are You sure change max IrDA speed?")
       .Do("nothing sent while the question is open", [this] { return Expect(JobBytes().empty()); })
       .AnswerMessageBox(IDNO)
+      .WaitForWindow(kMainDialog)
       .Do("No keeps the check mark where it was",
           [] { return Expect(MenuState(IrdaMenu(3), 1091) & MF_CHECKED && !(MenuState(IrdaMenu(3), 1092) & MF_CHECKED)); })
       .ChooseMenuCommand(IDCANCEL);
@@ -127,8 +130,9 @@ TEST_F(CommandsTest, TheQuestionsAskBeforeAnyByteGoesOut) {
 
 TEST_F(CommandsTest, BlackmarkFeedActionTogglesItsCheckMarkAndFindBlackmark) {
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .Do("unchecked; Find grayed",
           [] {
             HMENU more = Popup(kMorePrinting);
@@ -136,6 +140,7 @@ TEST_F(CommandsTest, BlackmarkFeedActionTogglesItsCheckMarkAndFindBlackmark) {
                           !(MenuState(more, 1097) & MF_GRAYED));
           })
       .ChooseMenuCommand(1097)
+      .WaitForWindow(kMainDialog)
       .Do("checked; Find enabled, Locate grayed",
           [] {
             HMENU more = Popup(kMorePrinting);
@@ -148,10 +153,12 @@ TEST_F(CommandsTest, BlackmarkFeedActionTogglesItsCheckMarkAndFindBlackmark) {
   EXPECT_TRUE(PrinterNow().black_mark);
 
   Script again;
-  again.WaitForWindow({kMainCaption})
+  again.WaitForWindow(kMainDialog)
       .Do("the stored choice shows at once", [] { return Expect(MenuState(Popup(kMorePrinting), 1097) & MF_CHECKED); })
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ChooseMenuCommand(1097)
+      .WaitForWindow(kMainDialog)
       .Do("unchecked again", [] { return Expect(!(MenuState(Popup(kMorePrinting), 1097) & MF_CHECKED)); })
       .ChooseMenuCommand(IDCANCEL);
   RunApplet(again);
@@ -175,7 +182,7 @@ TEST_F(CommandsTest, TheMenusFollowFirmwareAndCapabilities) {
       {"no Kanji, no black mark", 200, false, false, true, false, false},
   };
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Do("disabled before a connection",
           [] { return Expect(MenuState(Popup(kAdvanced), 3, MF_BYPOSITION) & MF_GRAYED); });
   for (const MenuCase& c : kCases) {
@@ -190,6 +197,7 @@ TEST_F(CommandsTest, TheMenusFollowFirmwareAndCapabilities) {
               return ce::Ok();
             })
         .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
         .Do(std::string(c.name) + ": menus", [c] {
           HMENU advanced = Popup(kAdvanced);
           bool speed = !(MenuState(advanced, 3, MF_BYPOSITION) & MF_GRAYED);
@@ -207,20 +215,20 @@ TEST_F(CommandsTest, TheMenusFollowFirmwareAndCapabilities) {
 TEST_F(CommandsTest, TheInformationDialogBeforeAnyReadShowsOffLine) {
   fs::path scratch = ce::testing::MakeScratchFolder("about");
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .ChooseMenuCommand(40019)
-      .WaitForWindow({kAboutCaption})
+      .WaitForWindow(kAboutDialog)
       .ExpectText(1036, u"Printer is off-line.")
       .ExpectText(1044, u"QAVO printer version 1.2 (563)")
       .Do("all unchecked and disabled",
           [] {
-            HWND list = GetDlgItem(Dialog(), 1059);
+            HWND list = GetDlgItem(AboutDialog(), 1059);
             bool any = false;
             for (int k = 0; k < 11; ++k) any |= ListView_GetCheckState(list, k) != 0;
-            return Expect(!any && !IsWindowEnabled(list) && !IsWindowEnabled(GetDlgItem(Dialog(), 1045)));
+            return Expect(!any && !IsWindowEnabled(list) && !IsWindowEnabled(GetDlgItem(AboutDialog(), 1045)));
           })
       .ChooseMenuCommand(IDOK)
-      .WaitForWindow({kMainCaption})
+      .WaitForWindow(kMainDialog)
       .ChooseMenuCommand(IDCANCEL);
   RunApplet(script);
 }
@@ -229,10 +237,11 @@ TEST_F(CommandsTest, TheInformationDialogShowsTheLastReadAndCannotBeChanged) {
   ChangePrinter([](orb60::PrinterState& s) { s.switches = 0x05; });
   fs::path scratch = ce::testing::MakeScratchFolder("about");
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ChooseMenuCommand(40019)
-      .WaitForWindow({kAboutCaption})
+      .WaitForWindow(kAboutDialog)
       .ExpectText(1036, u"ORB-60 Virtual  Firm. 200")
       .ExpectChecked(1045, BST_CHECKED)
       .ExpectChecked(1046, BST_UNCHECKED)
@@ -241,7 +250,7 @@ TEST_F(CommandsTest, TheInformationDialogShowsTheLastReadAndCannotBeChanged) {
       .ExpectChecked(1046, BST_UNCHECKED)
       .Do("the capabilities as the printer has them, unchangeable",
           [] {
-            HWND list = GetDlgItem(Dialog(), 1059);
+            HWND list = GetDlgItem(AboutDialog(), 1059);
             ListView_SetCheckState(list, 1, FALSE);  // what a tap on the box asks for
             // IrDA, card reader, Kanji, upgradable, black mark.
             const bool kHas[11] = {true, true, false, false, true, false, false, true, false, true, false};
@@ -251,7 +260,7 @@ TEST_F(CommandsTest, TheInformationDialogShowsTheLastReadAndCannotBeChanged) {
           })
       .SaveScreenshot(scratch / "applet_about.png")
       .ChooseMenuCommand(IDCANCEL)
-      .WaitForWindow({kMainCaption})
+      .WaitForWindow(kMainDialog)
       .ChooseMenuCommand(IDCANCEL);
   RunApplet(script);
   ce::testing::ExpectMatchesGolden(scratch / "applet_about.png", CE_GOLDEN_DIR, "applet_about");
@@ -260,11 +269,12 @@ TEST_F(CommandsTest, TheInformationDialogShowsTheLastReadAndCannotBeChanged) {
 TEST_F(CommandsTest, PrinterLeaveNowFromAnotherProcessClosesTheSubDialogThenTheMainDialog) {
   std::optional<ce::testing::ChildTest> child;
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .PickItem(1000, u"70 %")
       .ChooseMenuCommand(40019)
-      .WaitForWindow({kAboutCaption})
+      .WaitForWindow(kAboutDialog)
       .Do("another process broadcasts PrinterLeaveNow", [&] {
         child.emplace("AppletLeaveNowChild.BroadcastsPrinterLeaveNow", kChildRole);
         return child->Started() ? ce::Ok() : ce::Status(ce::Error{ERROR_FILE_NOT_FOUND});
@@ -272,9 +282,11 @@ TEST_F(CommandsTest, PrinterLeaveNowFromAnotherProcessClosesTheSubDialogThenTheM
   script.Start();
   EXPECT_EQ(Call(CPL_DBLCLK, 0, 101), 1);
   script.Stop();
-  EXPECT_EQ(ce::automation::FindWindowMatching({kAboutCaption}), nullptr);
-  EXPECT_EQ(ce::automation::FindWindowMatching({kMainCaption}), nullptr);
-  if (child) EXPECT_TRUE(child->WaitForEnd());
+  EXPECT_EQ(ce::automation::FindWindowMatching(kAboutDialog), nullptr);
+  EXPECT_EQ(ce::automation::FindWindowMatching(kMainDialog), nullptr);
+  if (child) {
+    EXPECT_TRUE(child->WaitForEnd());
+  }
   EXPECT_FALSE(StoredNumber(u"Density Level")) << "leaving stores nothing";
 }
 

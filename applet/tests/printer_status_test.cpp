@@ -7,6 +7,7 @@
 
 #include "applet/tests/applet_fixture.h"
 #include "ce/commctrl.h"
+#include "kernel/utf.h"
 #include "testing/golden.h"
 
 namespace applet::testing {
@@ -49,7 +50,7 @@ const StatusCase kStatusCases[] = {
 
 TEST_F(AppletTest, ShowsBatteryTemperatureAndStatusAsThePrinterReportsThem) {
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .ExpectText(kBattery, u"-.-")
       .ExpectText(kTemperature, u"-.-")
       .ExpectText(kStatus, kPrompt);
@@ -67,6 +68,7 @@ TEST_F(AppletTest, ShowsBatteryTemperatureAndStatusAsThePrinterReportsThem) {
               return ce::Ok();
             })
         .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
         .ExpectText(kBattery, c.battery)
         .ExpectText(kTemperature, c.temperature)
         .ExpectText(kStatus, c.status);
@@ -78,8 +80,9 @@ TEST_F(AppletTest, ShowsBatteryTemperatureAndStatusAsThePrinterReportsThem) {
 TEST_F(AppletTest, APrinterTurnedOffShowsOffLineAndKeepsItsParametersUsable) {
   ChangePrinter([](orb60::PrinterState& s) { s.powered_off = true; });
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ExpectText(kStatus, u"Printer is off-line.")
       .ExpectText(kBattery, u"-.-")
       .Do("the parameters are read and enabled", [] { return Expect(IsWindowEnabled(GetDlgItem(Dialog(), kDensity))); })
@@ -93,11 +96,13 @@ TEST_F(AppletTest, WithoutTheDriverValueEveryOperationReportsNoPrinter) {
   RegDeleteValueW(key, u"Driver");
   RegCloseKey(key);
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ExpectText(kStatus, kNotConnected)
       .ExpectText(kBattery, u"-.-")
       .ChooseMenuCommand(1058)  // Printer Beep
+      .WaitForWindow(kMainDialog)
       .ExpectText(kStatus, kNotConnected)
       .Do("the parameters stay disabled", [] { return Expect(!IsWindowEnabled(GetDlgItem(Dialog(), kDensity))); })
       .ChooseMenuCommand(IDCANCEL);
@@ -108,9 +113,10 @@ TEST_F(AppletTest, WithoutTheDriverValueEveryOperationReportsNoPrinter) {
 TEST_F(AppletTest, APortThatMatchesNoEntryClearsThePortList) {
   StoreText(u"Printers\\ORB-60", u"Port", u"COM9: 300");
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Do("no port is selected", [] { return Expect(SendDlgItemMessageW(Dialog(), kPorts, CB_GETCURSEL, 0, 0) == CB_ERR); })
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ExpectText(kStatus, kNotConnected)
       .ChooseMenuCommand(IDCANCEL);
   RunApplet(script);
@@ -119,9 +125,10 @@ TEST_F(AppletTest, APortThatMatchesNoEntryClearsThePortList) {
 TEST_F(AppletTest, OkStoresTheParametersAndTheDefaultPrinterWhichShowAgain) {
   StoreText(u"Printers", u"DefaultPrinter", u"Other");
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Do("disabled before a connection", [] { return Expect(!IsWindowEnabled(GetDlgItem(Dialog(), kDensity))); })
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .PickItem(kDensity, u"150 %")
       .Tap(1034)  // No Slash Zero
       .PickItem(1015, u"Lighter 20%")
@@ -147,7 +154,7 @@ TEST_F(AppletTest, OkStoresTheParametersAndTheDefaultPrinterWhichShowAgain) {
   EXPECT_EQ(StoredText(u"ControlPanel\\QAVO ORB-60 Printer", u""), u"ORB-60");
 
   Script again;
-  again.WaitForWindow({kMainCaption})
+  again.WaitForWindow(kMainDialog)
       .ExpectText(kDensity, u"150 %")
       .ExpectChecked(1034, BST_CHECKED)
       .ExpectText(1015, u"Lighter 20%")
@@ -159,7 +166,8 @@ TEST_F(AppletTest, OkStoresTheParametersAndTheDefaultPrinterWhichShowAgain) {
 TEST_F(AppletTest, CancelStoresNothing) {
   StoreText(u"Printers", u"DefaultPrinter", u"Other");
   Script script;
-  script.WaitForWindow({kMainCaption}).Tap(kRefresh).PickItem(kDensity, u"70 %").ChooseMenuCommand(IDCANCEL);
+  script.WaitForWindow(kMainDialog).Tap(kRefresh)
+      .WaitForWindow(kMainDialog).PickItem(kDensity, u"70 %").ChooseMenuCommand(IDCANCEL);
   RunApplet(script);
   EXPECT_FALSE(StoredNumber(u"Density Level"));
   EXPECT_EQ(StoredText(u"Printers", u"DefaultPrinter"), u"Other");
@@ -171,8 +179,9 @@ TEST_F(AppletTest, StoredNumbersOfTheWrongTypeOrUnknownItemsFallBack) {
   StoreNumber(u"Auto Feed", 0x50064);                      // only the low 16 bits count
   ChangePrinter([](orb60::PrinterState& s) { s.switches = 0x01; });  // switch 1: "Slash Zero"
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ExpectText(kDensity, u"100 %")
       .ExpectText(1015, u"Normal brightness")
       .ExpectText(1004, u"100")
@@ -185,7 +194,7 @@ TEST_F(AppletTest, ThePrinterListLeavesOutPortsAndSettingsAndFindsTheStoredNameB
   StoreText(u"Printers\\Settings", u"x", u"y");
   StoreText(u"ControlPanel\\QAVO ORB-60 Printer", u"", u"orb");
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .Do("one printer, chosen by its prefix in any case",
           [] {
             HWND list = GetDlgItem(Dialog(), 1010);
@@ -201,7 +210,7 @@ TEST_F(AppletTest, WithoutPrintersTheDialogSaysSo) {
   ASSERT_EQ(RegDeleteKeyW(printers, u"ORB-60"), 0);
   RegCloseKey(printers);
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .ExpectText(kStatus, u"There is no printers!")
       .Do("the list is disabled", [] { return Expect(!IsWindowEnabled(GetDlgItem(Dialog(), 1010))); })
       .ChooseMenuCommand(IDOK);
@@ -220,12 +229,14 @@ TEST_F(AppletTest, ALineSpeedChangeSwitchesTheSerialPortEntry) {
   StoreText(u"Drivers\\ORB-60", u"COM1:", std::u16string(slave.begin(), slave.end()));
   StoreText(u"Printers\\ORB-60", u"Port", u"COM1: 9600");
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .ExpectText(kPorts, u"COM1: 9600")
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ChooseMenuCommand(40013)  // 115200 bps
-      .Do("the port follows", [] { return Expect(StoredText(u"Printers\\ORB-60", u"Port") == u"COM1: 115200"); })
       .ExpectText(kPorts, u"COM1: 115200")
+      .WaitForWindow(kMainDialog)
+      .Do("the port follows", [] { return Expect(StoredText(u"Printers\\ORB-60", u"Port") == u"COM1: 115200"); })
       .ChooseMenuCommand(IDCANCEL);
   RunApplet(script);
   uint8_t sent[64] = {};
@@ -240,9 +251,10 @@ TEST_F(AppletTest, ALineSpeedChangeSwitchesTheSerialPortEntry) {
 TEST_F(AppletTest, TheMainDialogAsAPersonSeesIt) {
   fs::path scratch = ce::testing::MakeScratchFolder("applet");
   Script script;
-  script.WaitForWindow({kMainCaption})
+  script.WaitForWindow(kMainDialog)
       .SaveScreenshot(scratch / "applet_main_start.png")
       .Tap(kRefresh)
+      .WaitForWindow(kMainDialog)
       .ExpectText(kStatus, kOnLine)
       .SaveScreenshot(scratch / "applet_main_connected.png")
       .ChooseMenuCommand(IDCANCEL);
