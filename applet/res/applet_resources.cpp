@@ -23,6 +23,8 @@ constexpr DWORD kShownCheckBox = BS_CHECKBOX;  // plain: a tap does not change i
 constexpr BYTE kButtonEnabled = 0x04;
 constexpr BYTE kDropDownAutoSize = 0x18;
 constexpr BYTE kAutoSize = 0x10;
+// The logo and font-editor commands stay grayed until their dialogs (103, 105) are built.
+constexpr WORD kUntilItsDialogArrives = MF_GRAYED;
 
 ce::rc::DialogControl Named(const char16_t* name, WORD id, std::u16string text, DialogRect at, DWORD style) {
   return {ce::rc::ControlClass::Named(name), id, std::move(text), at, style};
@@ -34,29 +36,29 @@ std::vector<BYTE> MainDialogTemplate() {
       .ComboBox(kPrinterList, DialogRect{34, 2, 124, 60}, kDropList | CBS_SORT)
       .Label(u"Port:", DialogRect{2, 18, 30, 8})
       .ComboBox(kPortList, DialogRect{34, 16, 124, 80}, kDropList | CBS_SORT)
-      .GroupBox(u"Printer Info", DialogRect{2, 29, 156, 42})
+      .GroupBox(u"Printer Info", DialogRect{2, 29, 156, 48})
       .Label(u"Battery voltage:", DialogRect{6, 38, 68, 8})
       .Label(u"", DialogRect{76, 38, 40, 8}, kBatteryText)
       .Label(u"Head temperature:", DialogRect{6, 48, 68, 8})
       .Label(u"", DialogRect{76, 48, 40, 8}, kTemperatureText)
       .Control(Named(TTBUTTON_CLASSW, kRefreshButton, u"~~Activate/Refresh", DialogRect{126, 35, 28, 22},
                      BS_OWNERDRAW | WS_TABSTOP))
-      .Label(u"Status:", DialogRect{6, 59, 24, 8})
-      .EditText(kStatusText, DialogRect{32, 58, 122, 10}, ES_READONLY | ES_AUTOHSCROLL)
-      .GroupBox(u"Settable Parameters", DialogRect{2, 72, 156, 92})
-      .Label(u"&Density:", DialogRect{6, 82, 28, 8})
-      .ComboBox(kDensityList, DialogRect{34, 80, 38, 80}, kDropList)
-      .Label(u"Auto off t&ime (min):", DialogRect{76, 82, 54, 8})
-      .EditText(kAutoOffEdit, DialogRect{130, 80, 24, 11}, ES_READONLY | ES_NUMBER)
-      .Control(Named(UPDOWN_CLASSW, kAutoOffUpDown, u"", DialogRect{146, 80, 8, 11}, kNumberUpDown))
-      .CheckBox(kSlashZeroCheck, u"No Slash &Zero", DialogRect{6, 94, 74, 10})
-      .CheckBox(kCrLikeLfCheck, u"Enable &CR", DialogRect{82, 94, 74, 10})
-      .CheckBox(kSmallDefaultCheck, u"S&mall font default", DialogRect{6, 105, 74, 10})
-      .CheckBox(kJisDefaultCheck, u"&JIS default", DialogRect{82, 105, 74, 10})
-      .CheckBox(kSuppressLowBatteryCheck, u"No 'Low Battery'", DialogRect{6, 116, 74, 10})
-      .CheckBox(kNoLfButtonCheck, u"Disable &LF button", DialogRect{82, 116, 74, 10})
-      .ComboBox(kHeaderList, DialogRect{6, 128, 72, 80}, kDropList)
-      .ComboBox(kBrightnessList, DialogRect{82, 128, 72, 100}, kDropList)
+      .Label(u"Status:", DialogRect{6, 60, 24, 8})
+      .EditText(kStatusText, DialogRect{32, 58, 122, 17}, ES_READONLY | ES_MULTILINE)
+      .GroupBox(u"Settable Parameters", DialogRect{2, 78, 156, 86})
+      .Label(u"&Density:", DialogRect{6, 88, 28, 8})
+      .ComboBox(kDensityList, DialogRect{34, 86, 38, 80}, kDropList)
+      .Label(u"Auto off t&ime (min):", DialogRect{76, 88, 54, 8})
+      .EditText(kAutoOffEdit, DialogRect{130, 86, 24, 11}, ES_READONLY | ES_NUMBER)
+      .Control(Named(UPDOWN_CLASSW, kAutoOffUpDown, u"", DialogRect{146, 86, 8, 11}, kNumberUpDown))
+      .CheckBox(kSlashZeroCheck, u"No Slash &Zero", DialogRect{6, 99, 74, 10})
+      .CheckBox(kCrLikeLfCheck, u"Enable &CR", DialogRect{82, 99, 74, 10})
+      .CheckBox(kSmallDefaultCheck, u"S&mall font default", DialogRect{6, 109, 74, 10})
+      .CheckBox(kJisDefaultCheck, u"&JIS default", DialogRect{82, 109, 74, 10})
+      .CheckBox(kSuppressLowBatteryCheck, u"No 'Low Battery'", DialogRect{6, 119, 74, 10})
+      .CheckBox(kNoLfButtonCheck, u"Disable &LF button", DialogRect{82, 119, 74, 10})
+      .ComboBox(kHeaderList, DialogRect{6, 131, 72, 80}, kDropList)
+      .ComboBox(kBrightnessList, DialogRect{82, 131, 72, 100}, kDropList)
       .CheckBox(kAutoOffCheck, u"Auto Turn &Off", DialogRect{6, 146, 70, 10})
       .Label(u"Auto Feed:", DialogRect{82, 147, 40, 8})
       .EditText(kAutoFeedEdit, DialogRect{124, 145, 30, 11}, ES_READONLY | ES_NUMBER)
@@ -90,7 +92,7 @@ std::vector<BYTE> MainMenuTemplate() {
   return ce::rc::MenuTemplateBytes({
       MenuPopup(u"Advanced",
                 {
-                    MenuCommand(kFontEditorCommand, u"&Font Editor..."),
+                    MenuCommand(kFontEditorCommand, u"&Font Editor...", kUntilItsDialogArrives),
                     MenuSeparator(),
                     MenuPopup(u"Change RS232 &Speed to:",
                               {MenuCommand(40007, u"&1200 bps"), MenuCommand(40008, u"2&400 bps"),
@@ -125,12 +127,12 @@ std::vector<BYTE> MainMenuTemplate() {
                 }),
       MenuPopup(u"Logo",
                 {
-                    MenuCommand(kChooseLogoCommand, u"&Choose and download Logo..."),
-                    MenuCommand(kDeleteLogoCommand, u"&Delete Logo"),
-                    MenuPopup(u"&Print Logo", {MenuCommand(1064, u"&Normal (203x203 DPI)"),
-                                               MenuCommand(1065, u"Double &Width (101x203 DPI)"),
-                                               MenuCommand(1066, u"Double &Height (203x101 DPI)"),
-                                               MenuCommand(1067, u"&Doubled (101x101 DPI)")}),
+                    MenuCommand(kChooseLogoCommand, u"&Choose and download Logo...", kUntilItsDialogArrives),
+                    MenuCommand(kDeleteLogoCommand, u"&Delete Logo", kUntilItsDialogArrives),
+                    MenuPopup(u"&Print Logo", {MenuCommand(1064, u"&Normal (203x203 DPI)", kUntilItsDialogArrives),
+                                               MenuCommand(1065, u"Double &Width (101x203 DPI)", kUntilItsDialogArrives),
+                                               MenuCommand(1066, u"Double &Height (203x101 DPI)", kUntilItsDialogArrives),
+                                               MenuCommand(1067, u"&Doubled (101x101 DPI)", kUntilItsDialogArrives)}),
                 }),
   });
 }
