@@ -18,8 +18,6 @@ constexpr int kCapabilities = 11;
 constexpr int kIdentityBytes = 27;
 constexpr int kVersionChars = 128;
 
-bool g_ready = false;
-
 void FillCapabilities(HWND dialog, const std::array<uint8_t, kInfoRecordBytes>& info) {
   HWND list = GetDlgItem(dialog, kAboutCapabilityList);
   RECT area{};
@@ -27,8 +25,8 @@ void FillCapabilities(HWND dialog, const std::array<uint8_t, kInfoRecordBytes>& 
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
   column.cx = (area.right - area.left) - GetSystemMetrics(SM_CXVSCROLL) - 5;
-  ListView_InsertColumn(list, 0, &column);
-  ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  (void)ListView_InsertColumn(list, 0, &column);
+  (void)ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
   const bool known = info[0] != 0;
   for (int k = 0; k < kCapabilities; ++k) {
     // Shown straight from the string table.
@@ -38,15 +36,15 @@ void FillCapabilities(HWND dialog, const std::array<uint8_t, kInfoRecordBytes>& 
     item.mask = LVIF_TEXT;
     item.iItem = k;
     item.pszText = text ? text : const_cast<WCHAR*>(u"");
-    ListView_InsertItem(list, &item);
+    (void)ListView_InsertItem(list, &item);
     const bool on = known && HasCapability(info, k);
     ListView_SetItemState(list, k, on ? 0x2000 : 0x1000, LVIS_STATEIMAGEMASK);
   }
 }
 
 void InitAboutDialog(HWND dialog, const uint8_t* record) {
-  g_ready = false;
   AppletState& state = State();
+  state.about_ready = false;
   AppendModelToTitle(dialog);
   BeginSubDialog(dialog, &state.about_menu_bar, CancelButton::Without);
   std::array<uint8_t, kInfoRecordBytes> info{};
@@ -72,7 +70,7 @@ void InitAboutDialog(HWND dialog, const uint8_t* record) {
   WCHAR version[kVersionChars] = {};
   LoadAppletString(kAboutVersionString, version, kVersionChars);
   SetDlgItemTextW(dialog, kAboutVersionText, version);
-  g_ready = true;
+  state.about_ready = true;
 }
 
 }  // namespace
@@ -84,7 +82,7 @@ BOOL CALLBACK AboutPrinterDialog(HWND dialog, UINT message, WPARAM wparam, LPARA
       return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (g_ready && header && header->idFrom == kAboutCapabilityList && header->code == LVN_ITEMCHANGING) {
+      if (State().about_ready && header && header->idFrom == kAboutCapabilityList && header->code == LVN_ITEMCHANGING) {
         SetWindowLongW(dialog, DWL_MSGRESULT, TRUE);
         return TRUE;
       }

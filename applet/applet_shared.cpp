@@ -40,7 +40,6 @@ bool ConfirmQuestion(HWND window, UINT text_id) {
   return answer == IDYES;
 }
 
-// The device draws no cursor of its own, so the count is what the wait cursor is here.
 void BeginWaitCursor() { ++State().wait_cursor.count; }
 
 void EndWaitCursor() {

@@ -13,10 +13,9 @@ namespace applet {
 inline constexpr int kPrinterNameChars = 128;
 inline constexpr int kInfoRecordBytes = 32;
 
+// The device draws no cursor, so the wait cursor is its nesting count alone.
 struct WaitCursorState {
   int count = 0;
-  HCURSOR replaced = nullptr;
-  HCURSOR wait = nullptr;
 };
 
 struct AppletState {
@@ -25,6 +24,7 @@ struct AppletState {
   HWND sub_dialog = nullptr;
   HWND main_menu_bar = nullptr;
   HWND about_menu_bar = nullptr;
+  bool about_ready = false;  // the information dialog has set its check marks
   UINT leave_message = 0;
   WCHAR printer_name[kPrinterNameChars] = {};
   HKEY control_panel_key = nullptr;
