@@ -20,22 +20,10 @@ struct Programs {
 };
 
 Programs& Registered() {
-  static Programs* programs = new Programs;
+  // The programs of the handheld that our hosts provide; the application registers its own.
+  static Programs* programs = new Programs{.by_name = {{u"ctlpnl.exe", "ce-ctlpnl"}, {u"peghelp.exe", "ce-peghelp"}}};
   return *programs;
 }
-
-struct LinkProgramsTask {
-  LinkProgramsTask() {
-    RegisterFirstStartTask({"link the device's programs", 20, [](const Device& device) {
-                              // The task gets the device being made; linking records links in it.
-                              return LinkDevicePrograms(const_cast<Device&>(device));
-                            }});
-    // The programs of the handheld that our hosts provide.
-    RegisterDeviceProgram(u"ctlpnl.exe", "ce-ctlpnl");
-    RegisterDeviceProgram(u"peghelp.exe", "ce-peghelp");
-  }
-};
-const LinkProgramsTask link_programs_task;
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 #include "ce/commctrl.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "automation/automation.h"
-#include "driver/orb60/install/orb60_install.h"
 #include "driver/virtual/virtual_printer.h"
 #include "testing/display_events.h"
 #include "user/controls_listbox.h"
@@ -38,7 +37,6 @@ class PersonAtTheScreenTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ASSERT_TRUE(orb60::install::InstallPrinter().ok());
     if (!ce::testing::AskForOffscreenDisplay()) GTEST_SKIP() << "SDL has no video driver without a desktop";
   }
   void TearDown() override {

@@ -1,6 +1,6 @@
-// What the driver's tests share: a device of the test's own with the ORB-60 installed (the
-// first-start task of ce_orb60_install), printer DCs on it, the virtual printer's state and
-// jobs, DIB sections, and a card clock whose waiting takes no time.
+// What the driver's tests share: a device of the test's own with the ORB-60 installed (by
+// its first-start task, registered as a program does), printer DCs on it, the virtual
+// printer's state and jobs, DIB sections, and a card clock whose waiting takes no time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "ce/gdi_platform.h"
 #include "ce/registry.h"
 #include "driver/orb60/card_clock.h"
+#include "driver/orb60/install/orb60_install.h"
 #include "driver/virtual/virtual_printer.h"
 #include "gdi/png_files.h"
 #include "testing/test_device.h"
@@ -49,6 +50,7 @@ class DriverTest : public ::testing::Test {
     RegCloseKey(key);
   }
 
+  bool first_start_registered_ = (orb60::install::RegisterFirstStartTasks(), true);
   ce::testing::TestDevice device_;
   InstantClock clock_;
 };
