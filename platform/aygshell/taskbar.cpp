@@ -8,15 +8,13 @@
 namespace ce::aygshell {
 namespace {
 
-bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p); }
-
 // A tap on an icon goes to its owner as the callback message, wParam the icon's id and
 // lParam the stylus message, as the mouse messages would.
 void TapNotifyIcon(POINT at, UINT stylus_message) {
   auto& icons = State().icons;
   for (size_t i = 0; i < icons.size(); ++i) {
     std::optional<RECT> place = NotifyIconRect(i);
-    if (!place || !Contains(*place, at)) continue;
+    if (!place || !PtInRect(&*place, at)) continue;
     const NotifyIcon& icon = icons[i];
     if (icon.callback_message && IsWindow(icon.owner))
       PostMessageW(icon.owner, icon.callback_message, icon.id, stylus_message);
@@ -28,7 +26,8 @@ void TapNotifyIcon(POINT at, UINT stylus_message) {
 // the stylus leaves the screen on it. It answers for the window in front, which keeps the
 // focus: the taskbar never activates.
 void PressDoneButton(HWND taskbar, POINT at) {
-  if (ShownDoneButton() == DoneButton::None || !Contains(DoneButtonRect(), at)) return;
+  const RECT done = DoneButtonRect();
+  if (ShownDoneButton() == DoneButton::None || !PtInRect(&done, at)) return;
   State().done_pressed = true;
   SetCapture(taskbar);
   InvalidateRect(taskbar, nullptr, FALSE);
@@ -40,7 +39,8 @@ void ReleaseDoneButton(HWND taskbar, POINT at) {
   if (GetCapture() == taskbar) ReleaseCapture();
   InvalidateRect(taskbar, nullptr, FALSE);
   HWND front = GetForegroundWindow();
-  if (!front || front == taskbar || !Contains(DoneButtonRect(), at) || ShownDoneButton() != DoneButton::Ok) return;
+  const RECT done = DoneButtonRect();
+  if (!front || front == taskbar || !PtInRect(&done, at) || ShownDoneButton() != DoneButton::Ok) return;
   PostMessageW(front, WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0);
 }
 

@@ -17,6 +17,7 @@
 #include "driver/orb60/install/orb60_install.h"
 #include "driver/virtual/virtual_printer.h"
 #include "gdi/png_files.h"
+#include "testing/printed_paper.h"
 #include "testing/test_device.h"
 
 namespace orb60::driver::testing {
@@ -105,38 +106,6 @@ class GrayDib {
   HBITMAP bitmap = nullptr;
 };
 
-// The printed paper of a job: dark dots counted over rectangles.
-class PrintedPaper {
- public:
-  explicit PrintedPaper(const std::filesystem::path& png) {
-    auto loaded = ce::LoadPngBitmap(png);
-    if (!loaded) return;
-    bitmap_ = *loaded;
-    BITMAP bm{};
-    GetObjectW(bitmap_, sizeof bm, &bm);
-    width_ = bm.bmWidth;
-    height_ = bm.bmHeight;
-    stride_ = bm.bmWidthBytes;
-    bits_ = static_cast<const uint8_t*>(bm.bmBits);
-  }
-  ~PrintedPaper() {
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  bool Dark(int x, int y) const { return bits_[size_t(y) * stride_ + size_t(x) * 3 + 1] < 128; }
-  // The share of dark dots in [x0, x1) x [y0, y1).
-  double DarkShare(int x0, int y0, int x1, int y1) const {
-    int dark = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) dark += Dark(x, y);
-    return double(dark) / ((x1 - x0) * (y1 - y0));
-  }
-
- private:
-  HBITMAP bitmap_ = nullptr;
-  const uint8_t* bits_ = nullptr;
-  int width_ = 0, height_ = 0, stride_ = 0;
-};
+using ce::testing::PrintedPaper;
 
 }  // namespace orb60::driver::testing
