@@ -153,6 +153,20 @@ TEST_F(DeviceFolderTest, AProgramThatMakesTheDeviceRunsTheFirstStartTasksItNeeds
   }
 }
 
+// A state the printer's folder refuses is reported in words.
+TEST_F(DeviceFolderTest, Orb60SaysWhyItCannotStoreThePrintersState) {
+  fs::path root = base_ / "device";
+  fs::create_directories(root);
+  chmod(root.c_str(), 0777);
+  ASSERT_EQ(RunProgram({"orb60", "status"}, root).code, 0);
+  ASSERT_TRUE(fs::is_directory(root / ".orb60"));
+  chmod((root / ".orb60").c_str(), 0555);
+  Ended ended = RunProgram({"orb60", "status", "--paper", "out"}, root);
+  chmod((root / ".orb60").c_str(), 0755);
+  EXPECT_EQ(ended.code, 1);
+  EXPECT_EQ(ended.err, "orb60: cannot store the printer's state: Access is denied.\n");
+}
+
 // Options are checked before the device is opened: the folder does not matter here.
 TEST_F(DeviceFolderTest, Orb60NamesTheOptionTheValueAndWhy) {
   struct Case {
