@@ -4,17 +4,12 @@
 
 #include "kernel/embedded_files.h"
 #include "kernel/program_links.h"
+#include "driver/orb60/install/orb60_install.h"
 
 namespace vostrel {
 namespace {
 
 constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png"};
-
-const bool kRegistered = [] {
-  ce::RegisterFirstStartTask({"sample files", kSampleFilesFirstStartOrder, PutSampleFiles});
-  ce::RegisterDeviceProgram(u"Vostrel.exe", "Vostrel");
-  return true;
-}();
 
 }  // namespace
 
@@ -32,6 +27,16 @@ ce::Status PutSampleFiles(const ce::Device& device) {
     if (!out) return ce::Error{ERROR_WRITE_FAULT};
   }
   return ce::Ok();
+}
+
+}  // namespace vostrel
+
+namespace vostrel {
+
+void RegisterFirstStartTasks() {
+  orb60::install::RegisterFirstStartTasks();
+  ce::RegisterFirstStartTask({"sample files", kSampleFilesFirstStartOrder, PutSampleFiles});
+  ce::RegisterDeviceProgram(u"Vostrel.exe", "Vostrel");
 }
 
 }  // namespace vostrel

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/orb60/install/orb60_install.h"
 #include "kernel/device.h"
 
 namespace {
@@ -24,6 +25,8 @@ int Info() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A device made here comes with the registry defaults and the ORB-60 installed.
+  orb60::install::RegisterFirstStartTasks();
   if (argc < 2 || std::strcmp(argv[1], "info") == 0) return Info();
   std::fprintf(stderr, "usage: ce-device [info]\n");
   return 2;
