@@ -8,7 +8,9 @@ FUZZ_SECONDS ?= 60
 # Leaks fail a test as the other reports do: what a call loses adds up on a device that runs
 # for days.
 SANITIZE_ASAN_OPTIONS ?= detect_leaks=1
-SANITIZE_LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan-suppressions.txt
+# Quiet about the suppressions it used: tests that check a program's stderr see only the
+# program's own words.
+SANITIZE_LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 
 .PHONY: all deps configure build run test configure-sanitize test-sanitize fuzz bench clean
 
