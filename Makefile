@@ -37,11 +37,22 @@ configure-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCE_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
 
-# The whole suite again in the sanitizer build: any report fails its test.
+# The whole suite again in the sanitizer build: any report fails its test. Reports also go to
+# files, so that one from a program a test started and did not wait for, or whose stderr
+# and exit code the test does not read, still fails the run.
+SANITIZE_REPORTS = $(abspath $(SANITIZE_DIR))/reports
 test-sanitize: configure-sanitize
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
+	@rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
+	@status=0; \
+	ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS):log_path=$(SANITIZE_REPORTS)/asan \
+	  LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) \
+	  UBSAN_OPTIONS=print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/ubsan \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600 || status=$$?; \
+	for report in $(SANITIZE_REPORTS)/*; do \
+	  [ -e "$$report" ] || continue; echo "== sanitizer report $$report"; cat "$$report"; status=1; \
+	done; \
+	exit $$status
 
 # Runs every fuzz program for FUZZ_SECONDS, or those of FUZZ_TARGETS (fuzz/run says where
 # what they find goes).
