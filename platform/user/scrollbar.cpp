@@ -312,7 +312,9 @@ Result<int> SetInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL redraw) {
   if (bar != SB_HORZ && bar != SB_VERT) return Error{ERROR_INVALID_PARAMETER};
   int pos = ApplyScrollInfo(WindowScrollBar(hwnd, bar), info);
   if (info.fMask & (SIF_RANGE | SIF_PAGE)) ShowOrHideWindowBar(hwnd, bar, info.fMask & SIF_DISABLENOSCROLL);
-  if (redraw) RedrawWindowBar(hwnd);
+  // A hidden window's bar is drawn when the window is: a list filled before it is shown would
+  // otherwise draw its bar once for every item added.
+  if (redraw && IsWindowVisible(hwnd)) RedrawWindowBar(hwnd);
   return pos;
 }
 
