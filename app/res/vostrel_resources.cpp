@@ -15,6 +15,7 @@ ce::ResourceTable MakeVostrelResources() {
   AddBarcodeResources(table);
   AddCardReaderResources(table);
   AddPrinterPropertiesResources(table);
+  AddScreenCaptureResources(table);
   return table;
 }
 

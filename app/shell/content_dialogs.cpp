@@ -15,13 +15,6 @@ bool RunWordPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return fa
 bool RunHtmlPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
 bool RunTextPrintDialog(const std::u16string&, ce::fw::Dialog*) { return false; }
 
-void RunScreenCaptureSettings(ce::fw::Dialog*, int&) {}
-
-void AddNotificationIcon(ce::fw::Dialog*) {}
-void RemoveNotificationIcon(ce::fw::Dialog*) {}
-bool AutoStartShortcutExists() { return false; }
-void ToggleAutoStart(ce::fw::Dialog*) {}
-
 // The picker's entry is the picture file's path; the dialog loads it when it opens.
 bool RunPicturePrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog) {
   PicturePrintDialog dialog(entry, nullptr, main_dialog->Handle());
