@@ -110,6 +110,23 @@ TEST_F(MailSourceTest, NoLibraryAnEntryPointMissingOrAnotherPlatformListNothing)
   EXPECT_EQ(ce::mapi::LiveObjects(), 0);
 }
 
+using FirstStartMailTest = ShellTest;
+
+TEST_F(FirstStartMailTest, ANewDeviceHasOneStoreWithTheSampleMessages) {
+  ASSERT_TRUE(ce::Device::Current().SetSetting("PlatformType", "PocketPC").ok());
+  ForgetPlatformType();
+  HWND owner = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 240, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 200, 100, owner,
+                              nullptr, nullptr, nullptr);
+  FillMailPicker(owner, list);
+  EXPECT_EQ(Entries(list), (std::vector<std::u16string>{u"Inbox:Ana Ruiz (Meeting on Friday)",
+                                                         u"Inbox:Café Central (Your receipt No. 1042)",
+                                                         u"Inbox:Merilon Support (Welcome to Vostrel)"}));
+  ClearMailPicker(list);
+  DestroyWindow(owner);
+  EXPECT_EQ(ce::mapi::LiveObjects(), 0);
+}
+
 // A stream that lies about its size or fails to read gives an empty text.
 class ShortStream final : public ce::mapi::Counted<IStream> {
  public:
