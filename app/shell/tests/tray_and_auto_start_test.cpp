@@ -21,7 +21,8 @@ using ce::automation::Script;
 
 constexpr char kShortcut[] = "Windows/StartUp/Vostrel.lnk";
 constexpr char kShortcutText[] = "32#\"\\Windows\\Vostrel.exe\" /minimize";
-// The notification icon, first from the right of the taskbar.
+// The notification icon: first from the right of the taskbar, which shows no X while no
+// window is in front.
 constexpr POINT kIconOnTaskbar{229, 12};
 
 UINT AutoStartItemState(MainDialog* main) {
