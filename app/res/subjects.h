@@ -23,5 +23,7 @@ void AddBarcodeResources(ce::ResourceTable& table);
 void AddCardReaderResources(ce::ResourceTable& table);
 // The printer properties dialog 110 and the strings 128 and 170-180.
 void AddPrinterPropertiesResources(ce::ResourceTable& table);
+// The screen capture dialog 149.
+void AddScreenCaptureResources(ce::ResourceTable& table);
 
 }  // namespace vostrel::res

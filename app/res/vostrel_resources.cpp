@@ -16,6 +16,7 @@ ce::ResourceTable MakeVostrelResources() {
   AddBarcodeResources(table);
   AddCardReaderResources(table);
   AddPrinterPropertiesResources(table);
+  AddScreenCaptureResources(table);
   return table;
 }
 

@@ -15,13 +15,6 @@ namespace vostrel {
 bool RunWordPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
 bool RunTextPrintDialog(const std::u16string&, ce::fw::Dialog*) { return false; }
 
-void RunScreenCaptureSettings(ce::fw::Dialog*, int&) {}
-
-void AddNotificationIcon(ce::fw::Dialog*) {}
-void RemoveNotificationIcon(ce::fw::Dialog*) {}
-bool AutoStartShortcutExists() { return false; }
-void ToggleAutoStart(ce::fw::Dialog*) {}
-
 // The picker's entry is the page's address ("file://" and a path, or what the user typed).
 bool RunHtmlPrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog, int as_text) {
   HtmlPrintDialog dialog(entry, main_dialog->Handle(), as_text != 0);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/shell/sample_messages.h"
 #include "kernel/embedded_files.h"
 #include "kernel/program_links.h"
 #include "driver/orb60/install/orb60_install.h"
@@ -29,13 +30,10 @@ ce::Status PutSampleFiles(const ce::Device& device) {
   return ce::Ok();
 }
 
-}  // namespace vostrel
-
-namespace vostrel {
-
 void RegisterFirstStartTasks() {
   orb60::install::RegisterFirstStartTasks();
   ce::RegisterFirstStartTask({"sample files", kSampleFilesFirstStartOrder, PutSampleFiles});
+  ce::RegisterFirstStartTask({"sample messages", kSampleMessagesFirstStartOrder, PutSampleMessages});
   ce::RegisterDeviceProgram(u"Vostrel.exe", "Vostrel");
 }
 

@@ -1,5 +1,6 @@
 // A device made by the application: its first start runs every task the program registers,
 // so a task left out of RegisterFirstStartTasks leaves its part missing here.
+#include <iterator>
 #include <string>
 
 #include "app/shell/tests/shell_fixture.h"
@@ -28,6 +29,12 @@ TEST_F(FirstStartTest, PutsOneSampleOfEachKindIntoMyDocuments) {
     EXPECT_TRUE(fs::exists(file)) << name;
     EXPECT_GT(fs::file_size(file), 0u) << name;
   }
+}
+
+TEST_F(FirstStartTest, MakesTheMailStoreWithItsSampleMessages) {
+  fs::path fresh_mail = device_.HostPath("Messaging/Mail/new");
+  ASSERT_TRUE(fs::is_directory(fresh_mail));
+  EXPECT_EQ(std::distance(fs::directory_iterator(fresh_mail), fs::directory_iterator()), 3);
 }
 
 TEST_F(FirstStartTest, ImportsTheRegistryDefaultsAndInstallsThePrinter) {
