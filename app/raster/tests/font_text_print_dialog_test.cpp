@@ -82,6 +82,11 @@ class FontTextPrintDialogTest : public PrintLinkTest {
     }
     script.ChooseMenuCommand(finish);
     script.Start();
+    // The message boxes stay with the fixture, which records and closes them.
+    ce::user::SetMessageBoxObserver([this](const ce::user::MessageBoxRecord& record) {
+      boxes_.push_back(record);
+      PostMessageW(record.box, WM_COMMAND, IDOK, 0);
+    });
     const int result = dialog.DoModal();
     EXPECT_NE(result, -1) << "error " << GetLastError();
     EXPECT_TRUE(script.Finished()) << script.FailureText();
@@ -276,9 +281,11 @@ TEST_F(FontTextPrintDialogTest, TheSelectionAloneIsPrintedWhenChosen) {
 
   // Without a selection the page setup offers none, and the whole text goes.
   requests_.clear();
+  script_.choose_selection = false;
   EXPECT_EQ(Run(u"\\two.txt", [](FontTextPrintDialog& d) { SendMessageW(d.Preview(), EM_SETSEL, 0, 0); }), IDOK);
   ASSERT_EQ(requests_.size(), 1u);
   EXPECT_EQ(requests_[0].flags & kPageSetupSelection, 0u);
+  ASSERT_EQ(Jobs().size(), 2u);
   read = ReadPaper(Jobs().back().png);
   EXPECT_NE(read.find("DROP THAT"), std::string::npos) << read;
 }
