@@ -32,8 +32,26 @@ TEST_F(BusyTest, TitleIsThePrefixAndTheTextCutAtSixtyThreeCharacters) {
     EXPECT_LE(NavBarText().size(), 63u);
     EXPECT_EQ(busy.saved_title, std::u16string(u"Vostrel"));
     EndBusy(busy);
-    EXPECT_EQ(NavBarText(), u"Vostrel") << "the main window's title comes back";
+    EXPECT_EQ(NavBarText(), u"Print text") << "the busy window, brought forward, shows its own title";
   }
+}
+
+// Printing from a dialog over the main window: the main window's title is handed back to the
+// bar, but the dialog is brought forward at the end and the bar follows the window in front.
+TEST_F(BusyTest, TitleFollowsTheActiveWindowWhenTheStretchEnds) {
+  MakeTaskbar();
+  SetForegroundWindow(dialog_);
+  EXPECT_EQ(NavBarText(), u"Print text");
+  for (int print = 0; print < 2; ++print) {
+    BusyIndicator busy;
+    BeginBusy(busy, Program(), main_, dialog_, kConnecting, nullptr, InputPanelButton::Restore);
+    EXPECT_EQ(NavBarText(), u"ORB-60:Connecting…");
+    EndBusy(busy);
+    EXPECT_EQ(GetActiveWindow(), dialog_);
+    EXPECT_EQ(NavBarText(), u"Print text");
+  }
+  DestroyWindow(dialog_);
+  EXPECT_EQ(NavBarText(), u"Vostrel");
 }
 
 TEST_F(BusyTest, SetBusyTextAndRestoreBusyTitleChangeOnlyTheTitle) {

@@ -60,7 +60,7 @@ void PaintStartIcon(HDC dc) {
   }
 }
 
-void PaintDoneButton(HDC dc, bool pressed) {
+void PaintDoneButton(HDC dc, DoneButton button, bool pressed) {
   RECT r = DoneButtonRect();
   // Pressed, the button shows its colours the other way round.
   if (pressed) Fill(dc, r, RGB(255, 255, 255));
@@ -72,7 +72,7 @@ void PaintDoneButton(HDC dc, bool pressed) {
   SelectObject(dc, old_brush);
   DeleteObject(brush);
   Font font(dc, FW_BOLD);
-  Text(dc, u"ok", r, pressed ? RGB(255, 255, 255) : kTaskbarColour, DT_CENTER);
+  Text(dc, button == DoneButton::Ok ? u"ok" : u"X", r, pressed ? RGB(255, 255, 255) : kTaskbarColour, DT_CENTER);
 }
 
 // The input panel's button: a small keyboard.
@@ -115,7 +115,7 @@ void PaintTaskbar(HDC dc, const TaskbarLook& look) {
         !DrawIconEx(dc, place->left + 2, place->top + 5, look.icons[i], 16, 16, 0, nullptr, DI_NORMAL))
       Fill(dc, RECT{place->left + 4, place->top + 7, place->right - 4, place->bottom - 7}, kTitleColour);
   }
-  if (look.done == DoneButton::Ok) PaintDoneButton(dc, look.done_pressed);
+  if (look.done != DoneButton::None) PaintDoneButton(dc, look.done, look.done_pressed);
 
   Font font(dc, FW_BOLD);
   Text(dc, look.title, RECT{kStartIconWidth + 2, 0, title_right - 2, SH_TASKBAR_HEIGHT},

@@ -4,11 +4,19 @@
 #include "ce/user_paint.h"
 #include "ce/user_hit_test.h"
 #include "ce/user_shell_hook.h"
+#include "user/window.h"
 
 namespace ce::aygshell {
 namespace {
 
 bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p); }
+
+// On the handheld the taskbar belongs to the shell's own program, which repaints it while the
+// program in front is busy and takes no messages (printing): here it paints at once.
+void RepaintNow(HWND taskbar) {
+  InvalidateRect(taskbar, nullptr, FALSE);
+  UpdateWindow(taskbar);
+}
 
 // A tap on an icon goes to its owner as the callback message, wParam the icon's id and
 // lParam the stylus message, as the mouse messages would.
@@ -26,22 +34,27 @@ void TapNotifyIcon(POINT at, UINT stylus_message) {
 
 // The Done button is a button: pressed while the stylus is down on it, and it acts only when
 // the stylus leaves the screen on it. It answers for the window in front, which keeps the
-// focus: the taskbar never activates.
+// focus: the taskbar never activates. "ok" confirms the window as its own OK button would;
+// "X" asks it to close.
 void PressDoneButton(HWND taskbar, POINT at) {
   if (ShownDoneButton() == DoneButton::None || !Contains(DoneButtonRect(), at)) return;
   State().done_pressed = true;
   SetCapture(taskbar);
-  InvalidateRect(taskbar, nullptr, FALSE);
+  RepaintNow(taskbar);
 }
 
 void ReleaseDoneButton(HWND taskbar, POINT at) {
   if (!State().done_pressed) return;
   State().done_pressed = false;
   if (GetCapture() == taskbar) ReleaseCapture();
-  InvalidateRect(taskbar, nullptr, FALSE);
+  RepaintNow(taskbar);
   HWND front = GetForegroundWindow();
-  if (!front || front == taskbar || !Contains(DoneButtonRect(), at) || ShownDoneButton() != DoneButton::Ok) return;
-  PostMessageW(front, WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0);
+  if (!front || front == taskbar || !Contains(DoneButtonRect(), at)) return;
+  switch (ShownDoneButton()) {
+    case DoneButton::Ok: PostMessageW(front, WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0); break;
+    case DoneButton::Close: PostMessageW(front, WM_CLOSE, 0, 0); break;
+    case DoneButton::None: break;
+  }
 }
 
 // Whether the window is the requester of the navigation-bar text or owned by it.
@@ -53,26 +66,30 @@ bool ServesTextRequester(HWND hwnd) {
   return false;
 }
 
+enum class TextRequest { Keep, Drop };
+
 // The title is that of the window in front, unless a program said otherwise (SHSetNavBarText)
-// and its window, or one it owns (its progress dialog), is still in front.
-void FollowWindow(HWND taskbar, HWND front) {
+// and its window, or one it owns (its progress dialog), is still in front. A window brought
+// forward by its program shows its own title again: that is how a busy stretch ends.
+void FollowWindow(HWND taskbar, HWND front, TextRequest request) {
   if (!front || front == taskbar || !IsWindow(front)) return;
-  if (ServesTextRequester(front)) {
-    InvalidateRect(taskbar, nullptr, FALSE);
+  if (request == TextRequest::Keep && ServesTextRequester(front)) {
+    RepaintNow(taskbar);
     return;
   }
   State().nav_text_requester = nullptr;
   WCHAR title[256] = {};
   GetWindowTextW(front, title, 256);
   DefWindowProcW(taskbar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
-  InvalidateRect(taskbar, nullptr, FALSE);
+  RepaintNow(taskbar);
 }
 
 LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message >= 0xC000 && message == RegisterWindowMessageW(u"SHELLHOOK")) {
     HWND about = reinterpret_cast<HWND>(lparam);
-    if (wparam == HSHELL_WINDOWACTIVATED) FollowWindow(hwnd, about);
-    if (wparam == HSHELL_REDRAW && about == GetForegroundWindow()) FollowWindow(hwnd, about);
+    if (wparam == HSHELL_WINDOWACTIVATED) FollowWindow(hwnd, about, TextRequest::Keep);
+    if (wparam == HSHELL_RUDEAPPACTIVATED) FollowWindow(hwnd, about, TextRequest::Drop);
+    if (wparam == HSHELL_REDRAW && about == GetForegroundWindow()) FollowWindow(hwnd, about, TextRequest::Keep);
     return 0;
   }
   switch (message) {
@@ -89,7 +106,7 @@ LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     case WM_CAPTURECHANGED:
       if (State().done_pressed && reinterpret_cast<HWND>(lparam) != hwnd) {
         State().done_pressed = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        RepaintNow(hwnd);
       }
       return 0;
     case WM_MOUSEACTIVATE:
@@ -107,7 +124,7 @@ LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     case WM_ENABLE:
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcW(hwnd, message, wparam, lparam);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      RepaintNow(hwnd);
       return result;
     }
     default:
@@ -119,10 +136,14 @@ LRESULT CALLBACK TaskbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 
 DoneButton ShownDoneButton() {
   HWND front = GetForegroundWindow();
-  if (!front || front == State().taskbar) return DoneButton::None;
-  return (static_cast<DWORD>(GetWindowLongW(front, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN)
-             ? DoneButton::Ok
-             : DoneButton::None;
+  if (!front || front == State().taskbar || user::IsMessageBoxWindow(front))
+    return DoneButton::None;
+  if (static_cast<DWORD>(GetWindowLongW(front, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN) return DoneButton::Ok;
+  // Nothing to close while the window or the taskbar is held by a busy stretch.
+  DWORD style = static_cast<DWORD>(GetWindowLongW(front, GWL_STYLE));
+  HWND taskbar = State().taskbar;
+  if ((style & (WS_NONAVDONEBUTTON | WS_DISABLED)) || (taskbar && !IsWindowEnabled(taskbar))) return DoneButton::None;
+  return DoneButton::Close;
 }
 
 RECT StartIconRect() { return RECT{0, 0, kStartIconWidth, SH_TASKBAR_HEIGHT}; }
@@ -153,7 +174,7 @@ void RegisterTaskbarClass() {
 
 void RefreshTaskbar() {
   HWND taskbar = State().taskbar;
-  if (taskbar && IsWindow(taskbar)) InvalidateRect(taskbar, nullptr, FALSE);
+  if (taskbar && IsWindow(taskbar)) RepaintNow(taskbar);
   RefreshMenuBars();
 }
 

@@ -1,7 +1,8 @@
 // The taskbar, class "HHTaskBar": a top-level window 240 x 26 at the top of the screen. From
 // the left: the Start icon, the navigation-bar title (the window's own text), the
 // notification icons from the right edge leftwards, and at the right edge the Done button of
-// the window in front when it has one. A disabled taskbar takes no taps.
+// the window in front: "ok" for a window with the caption's OK, else "X", which closes it. A
+// disabled taskbar takes no taps.
 #pragma once
 
 #include <optional>
@@ -15,9 +16,11 @@ inline constexpr int kStartIconWidth = 26;
 inline constexpr int kDoneButtonWidth = 26;
 inline constexpr int kNotifyIconWidth = 20;
 
-enum class DoneButton { None, Ok };
+enum class DoneButton { None, Ok, Close };
 
-// The Done button the taskbar shows: that of the window in front.
+// The Done button the taskbar shows: that of the window in front. Message boxes have buttons
+// of their own; a window may ask for no "X" (WS_NONAVDONEBUTTON), and there is none while
+// the window or the taskbar is disabled (a busy stretch).
 DoneButton ShownDoneButton();
 
 // Where things are on the taskbar, in its client coordinates.

@@ -66,7 +66,11 @@ RECT DroppedRect(Window& window) {
   int count = static_cast<int>(std::max<LRESULT>(ToList(state, LB_GETCOUNT, 0, 0), 1));
   int height = std::min(state.list_height, count * item + 2);
   height = std::max(height, item + 2);
-  RECT rect{outer.left, outer.bottom, outer.left + DroppedWidth(window, state), outer.bottom + height};
+  // The list stays on the screen: no wider than it, and moved left as far as it must.
+  int screen_width = GetSystemMetrics(SM_CXSCREEN);
+  int width = std::min(DroppedWidth(window, state), screen_width);
+  int left = std::max(0, std::min<int>(outer.left, screen_width - width));
+  RECT rect{left, outer.bottom, left + width, outer.bottom + height};
   // A list that would leave the screen opens above the field instead.
   if (rect.bottom > GetSystemMetrics(SM_CYSCREEN) && outer.top - height >= 0) {
     rect.top = outer.top - height;

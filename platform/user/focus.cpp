@@ -138,6 +138,7 @@ extern "C" BOOL SetForegroundWindow(HWND hWnd) {
   if (auto t = FindWindowObject(top)) PlaceInZOrder(*t, HWND_TOP);
   if (State().active != top) SetActiveWindow(top);
   State().foreground = top;
+  NotifyShellHooks(HSHELL_RUDEAPPACTIVATED, top);
   return TRUE;
 }
 

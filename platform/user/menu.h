@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct MenuPlace {
   MenuItem& item() const { return menu->items[index]; }
 };
 Result<MenuPlace> LocateItem(HMENU menu, UINT item, bool by_position);
+
+// Where the item with the command shows in the popup menu being tracked, on the screen: what a
+// person at the screen sees to tap. None when no shown popup has it.
+std::optional<RECT> ShownMenuItemRect(UINT command);
 
 // Reads an RT_MENU template (standard or extended); hostile input fails with
 // ERROR_INVALID_DATA and leaves no menu behind.

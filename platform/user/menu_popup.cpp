@@ -332,6 +332,25 @@ Result<UINT> Track(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT*
 
 }  // namespace
 
+std::optional<RECT> ShownMenuItemRect(UINT command) {
+  Tracking* tracking = Current();
+  if (!tracking) return std::nullopt;
+  for (const PopupLevel& level : tracking->levels) {
+    auto menu = FindMenu(level.menu);
+    if (!menu) continue;
+    for (size_t i = 0; i < menu->items.size() && i < level.items.size(); ++i) {
+      const MenuItem& item = menu->items[i];
+      if (item.id != command || item.submenu || (item.type & MFT_SEPARATOR)) continue;
+      RECT outer;
+      GetWindowRect(level.hwnd, &outer);
+      RECT r = level.items[i];
+      OffsetRect(&r, outer.left, outer.top);
+      return r;
+    }
+  }
+  return std::nullopt;
+}
+
 void RegisterMenuPopupClass() {
   WNDCLASSW wc{};
   wc.style = CS_DBLCLKS;

@@ -4,13 +4,16 @@
 #include "app/res/main_dialog_ids.h"
 #include "app/res/picture_print_ids.h"
 #include "app/res/text_format_ids.h"
+#include "app/textmode/text_format_settings.h"
 #include "ce/commctrl.h"
+#include "ce/commdlg_ids.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "automation/automation.h"
 #include "driver/orb60/install/orb60_install.h"
 #include "driver/virtual/virtual_printer.h"
 #include "testing/display_events.h"
 #include "user/controls_listbox.h"
+#include "user/menu.h"
 
 namespace vostrel::testing {
 namespace {
@@ -28,6 +31,27 @@ constexpr POINT kCaptionOk{227, 13};
 HWND ControlOfActiveDialog(int id) {
   return ce::automation::FindControl(ce::automation::ActiveDialog(), id);
 }
+
+// The menu bar serving the dialog: a window of its own that the dialog owns.
+HWND MenuBarOf(HWND dialog) {
+  struct Search {
+    HWND dialog;
+    HWND bar = nullptr;
+  } search{dialog};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lparam) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lparam);
+        WCHAR name[64] = {};
+        GetClassNameW(hwnd, name, 64);
+        if (std::u16string_view(name) != MENUBAR_CLASSW || GetWindow(hwnd, GW_OWNER) != s->dialog) return TRUE;
+        s->bar = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.bar;
+}
+
+POINT MiddleOfRect(RECT r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 bool Dropped(int combo_id) {
   HWND combo = ControlOfActiveDialog(combo_id);
@@ -71,6 +95,59 @@ class PersonAtTheScreenTest : public ShellTest {
         [combo_id] { return Dropped(combo_id); });
   }
 
+  // Drops the combo box with a tap and taps the item after the selected one.
+  static void TapNextItem(Script& script, int combo_id) {
+    TapControl(script, combo_id);
+    script.Do(
+        "tap the next item with the stylus",
+        [combo_id] {
+          HWND combo = ControlOfActiveDialog(combo_id);
+          LRESULT next = SendMessageW(combo, CB_GETCURSEL, 0, 0) + 1;
+          if (next >= SendMessageW(combo, CB_GETCOUNT, 0, 0)) return ce::Status(ce::Error{ERROR_INVALID_INDEX});
+          HWND list = ce::user::DroppedListOf(combo);
+          // A person taps only what the screen shows.
+          RECT dropped{};
+          GetWindowRect(list, &dropped);
+          if (dropped.left < 0 || dropped.right > GetSystemMetrics(SM_CXSCREEN))
+            return ce::Status(ce::Error{ERROR_INVALID_PARAMETER});
+          PushTap(MiddleOfItem(list, static_cast<int>(next)));
+          return ce::Ok();
+        },
+        [combo_id] { return Dropped(combo_id); });
+  }
+  // Taps a button of the active dialog's menu bar, then the entry of the menu it opens.
+  static void TapMenuCommand(Script& script, int button, UINT command) {
+    script.Do("tap the menu bar's button", [button] {
+      HWND bar = MenuBarOf(ce::automation::ActiveDialog());
+      RECT r{};
+      if (!bar || !SendMessageW(bar, TB_GETRECT, static_cast<WPARAM>(button), reinterpret_cast<LPARAM>(&r)))
+        return ce::Status(ce::Error{ERROR_CONTROL_ID_NOT_FOUND});
+      POINT at = MiddleOfRect(r);
+      ClientToScreen(bar, &at);
+      PushTap(at);
+      return ce::Ok();
+    });
+    script.Do(
+        "tap the menu's entry",
+        [command] {
+          PushTap(MiddleOfRect(*ce::user::ShownMenuItemRect(command)));
+          return ce::Ok();
+        },
+        [command] { return ce::user::ShownMenuItemRect(command).has_value(); });
+  }
+  // The page-setup dialog's own OK button.
+  static void ConfirmPageSetupByTap(Script& script) {
+    script.WaitForWindow({ce::common_dialog_ids::kPageSetupCaption});
+    TapControl(script, ce::common_dialog_ids::kConfirm);
+  }
+  // The caption's "ok" or "X" on the taskbar.
+  static void TapCaptionButton(Script& script) {
+    script.Do("tap the caption's button", [] {
+      PushTap(kCaptionOk);
+      return ce::Ok();
+    });
+  }
+
   std::vector<orb60::PrintedJob> Jobs() const { return orb60::ListJobs(device_.Root() / ".orb60"); }
 };
 
@@ -85,14 +162,10 @@ TEST_F(PersonAtTheScreenTest, PicturePrintedWithTheStylusOnly) {
   script.ExpectText(res::kHorizontalAlignCombo, u"Right");
   TapItem(script, res::kVerticalAlignCombo, u"Bottom");
   script.ExpectText(res::kVerticalAlignCombo, u"Bottom");
-  script.Do("tap the caption's ok", [] {
-    PushTap(kCaptionOk);
-    return ce::Ok();
-  });
-  script.ConfirmPageSetup({})
-      .WaitUntilClosed({kPictureCaption})
-      .WaitForWindow({kMainCaption})
-      .ChooseMenuCommand(res::kExitCommand);
+  TapCaptionButton(script);
+  ConfirmPageSetupByTap(script);
+  script.WaitUntilClosed({kPictureCaption}).WaitForWindow({kMainCaption});
+  TapMenuCommand(script, res::kOtherButton, res::kExitCommand);
   RunApplication(u"", script);
 
   std::vector<orb60::PrintedJob> jobs = Jobs();
@@ -105,13 +178,27 @@ TEST_F(PersonAtTheScreenTest, PicturePrintedWithTheStylusOnly) {
 }
 
 TEST_F(PersonAtTheScreenTest, TabControlsInsideTheirGroupBoxTakeTheStylus) {
-  LRESULT before = -1, after_up_down = -1, after_slider = -1, ticks_before = -1, ticks_after = -1;
+  LRESULT before = -1, after_up_down = -1, after_slider = -1, ticks_before = -1, ticks_after = -1,
+          ticks_deleted = -1;
   auto slider = [] { return ControlOfActiveDialog(res::kTabSlider); };
+  LRESULT code_page_before = -1, code_page_picked = -1;
+  UINT code_page_of_pick = 0;
   Script script;
-  script.Timeout(20000)
-      .WaitForWindow({kMainCaption})
-      .ChooseMenuCommand(res::kTextFormattingCommand)
-      .WaitForWindow({u"Text formatting"})
+  script.Timeout(20000).WaitForWindow({kMainCaption});
+  TapMenuCommand(script, res::kOtherButton, res::kTextFormattingCommand);
+  script.WaitForWindow({u"Text formatting"}).Do("note the code page", [&] {
+    code_page_before = SendMessageW(ControlOfActiveDialog(res::kCodePageList), CB_GETCURSEL, 0, 0);
+    return ce::Ok();
+  });
+  // The code-page list asks for more than the screen's width: it drops on the screen.
+  TapNextItem(script, res::kCodePageList);
+  script.Do("note the code page picked", [&] {
+    HWND list = ControlOfActiveDialog(res::kCodePageList);
+    code_page_picked = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    code_page_of_pick = static_cast<UINT>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(code_page_picked), 0));
+    return ce::Ok();
+  });
+  script
       .Do("tap the up-down's forward arrow", [&] {
         before = SendMessageW(slider(), TBM_GETPOS, 0, 0);
         HWND up_down = ControlOfActiveDialog(res::kTabPositionUpDown);
@@ -134,21 +221,30 @@ TEST_F(PersonAtTheScreenTest, TabControlsInsideTheirGroupBoxTakeTheStylus) {
         return ce::Ok();
       });
   TapControl(script, res::kAddTabButton);
-  script
-      .Do("count the ticks", [&] {
-        ticks_after = SendMessageW(slider(), TBM_GETNUMTICS, 0, 0);
-        return ce::Ok();
-      })
-      .Do("tap the caption's ok", [] {
-        PushTap(kCaptionOk);
-        return ce::Ok();
-      })
-      .WaitUntilClosed({u"Text formatting"})
-      .ChooseMenuCommand(res::kExitCommand);
+  script.Do("count the ticks", [&] {
+    ticks_after = SendMessageW(slider(), TBM_GETNUMTICS, 0, 0);
+    return ce::Ok();
+  });
+  TapControl(script, res::kDeleteTabButton);
+  script.Do("count the ticks again", [&] {
+    ticks_deleted = SendMessageW(slider(), TBM_GETNUMTICS, 0, 0);
+    return ce::Ok();
+  });
+  TapCaptionButton(script);
+  script.WaitUntilClosed({u"Text formatting"});
+  TapMenuCommand(script, res::kOtherButton, res::kExitCommand);
   RunApplication(u"", script);
   EXPECT_EQ(after_up_down, before + 1) << "the up-down moves the slider by one";
   EXPECT_GT(after_slider, after_up_down) << "a tap beside the thumb pages towards it";
   EXPECT_EQ(ticks_after, ticks_before + 1) << "\"Add Tab\" adds a stop";
+  EXPECT_EQ(ticks_deleted, ticks_before) << "\"Del Tab\" takes it away";
+  EXPECT_EQ(code_page_picked, code_page_before + 1) << "the tapped code page is selected";
+  ce::fw::Profile profile = StoredProfile();
+  EXPECT_EQ(profile.GetInt(kTextFormatSection, text_format_keys::kCodePage, 0), code_page_of_pick);
+  std::vector<BYTE> tabs = profile.GetBinary(kTextFormatSection, text_format_keys::kTabulators).value_or(std::vector<BYTE>{});
+  ASSERT_FALSE(tabs.empty());
+  EXPECT_EQ(std::find(tabs.begin(), tabs.end(), static_cast<BYTE>(after_slider - 1)), tabs.end())
+      << "the stop added and deleted again is not kept";
 }
 
 }  // namespace

@@ -76,6 +76,20 @@ TEST_F(BarPaintingTest, TaskbarShowsTitleStartIconAndDone) {
     for (int x = 0; x < 240; ++x) ASSERT_EQ(restored.At(x, y), normal.At(x, y)) << x << "," << y;
 }
 
+TEST_F(BarPaintingTest, TaskbarShowsXForAWindowWithoutTheCaptionsOk) {
+  HWND main = MakeWindow(u"Vostrel ver 1.2");
+  SetForegroundWindow(main);
+  SHINITDLGINFO init{SHIDIM_FLAGS, main, SHIDIF_SIZEDLGFULLSCREEN};
+  ASSERT_TRUE(SHInitDialog(&init));
+  TaskbarLook look = CurrentTaskbarLook();
+  EXPECT_EQ(look.done, DoneButton::Close);
+  BarPicture picture;
+  PaintTaskbar(picture.dc(), look);
+  picture.ExpectLooksAsBefore("bar_taskbar_close");
+  EXPECT_TRUE(picture.Has(DoneButtonRect(), kWhite)) << "the X button";
+  EXPECT_TRUE(picture.Has(RECT{28, 0, 200, 26}, kWhite)) << "the title";
+}
+
 TEST_F(BarPaintingTest, MenuBarShowsButtonsAndTheInputPanelButton) {
   HWND owner = MakeWindow(u"Owner");
   SHMENUBARINFO info{SHMENUBARINFO_HANDHELD_SIZE, owner, SHCMBF_EMPTYBAR, 0, nullptr, 0, 0, nullptr};

@@ -105,9 +105,11 @@ TEST_F(NotifyIconTest, IconsLineUpFromTheRight) {
     data.uID = id;
     ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
   }
-  EXPECT_EQ(NotifyIconRect(0)->right, 240);
-  EXPECT_EQ(NotifyIconRect(1)->right, 220);
-  EXPECT_EQ(NotifyIconRect(2)->right, 200);
+  // Left of the "X" of the window in front.
+  ASSERT_EQ(ShownDoneButton(), DoneButton::Close);
+  EXPECT_EQ(NotifyIconRect(0)->right, 214);
+  EXPECT_EQ(NotifyIconRect(1)->right, 194);
+  EXPECT_EQ(NotifyIconRect(2)->right, 174);
   EXPECT_FALSE(NotifyIconRect(3).has_value());
   HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
   TakePosted();

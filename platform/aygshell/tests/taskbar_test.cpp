@@ -1,6 +1,9 @@
+#include <functional>
+
 #include "aygshell/taskbar.h"
 #include "aygshell/tests/shell_fixture.h"
 #include "ce/user_input.h"
+#include "testing/display_events.h"
 
 namespace ce::aygshell::testing {
 namespace {
@@ -106,20 +109,27 @@ TEST_F(TaskbarTest, DoneButtonFollowsTheWindowInFront) {
   HWND dialog = MakeWindow(u"Dialog");
   SetForegroundWindow(dialog);
   SHInitExtraControls();
-  EXPECT_EQ(ShownDoneButton(), DoneButton::None);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Close);
   ASSERT_TRUE(SHDoneButton(dialog, SHDB_SHOW));
   EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
   EXPECT_EQ(ShownDoneButton(), DoneButton::Ok);
   ASSERT_TRUE(SHDoneButton(dialog, SHDB_HIDE));
   EXPECT_FALSE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
-  EXPECT_EQ(ShownDoneButton(), DoneButton::None);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Close);
   EXPECT_FALSE(SHDoneButton(dialog, 7));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
   HWND other = MakeWindow(u"Other");
   SHDoneButton(dialog, SHDB_SHOW);
   SetForegroundWindow(other);
-  EXPECT_EQ(ShownDoneButton(), DoneButton::None) << "only the window in front counts";
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Close) << "only the window in front counts";
+
+  // A dialog brought forward while it is still hidden (its initialisation, as the page-setup
+  // hook does): the taskbar paints its ok then, and is not told again when the dialog shows.
+  HWND starting = CreateWindowExW(WS_EX_CAPTIONOKBTN, u"ShellTestWindow", u"Page Setup", WS_POPUP, 0, 26, 240, 268,
+                                  nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(starting);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Ok);
 }
 
 TEST_F(TaskbarTest, TappingDoneConfirmsTheWindowInFront) {
@@ -181,6 +191,62 @@ TEST_F(TaskbarTest, TapsOnTheTaskbarLeaveTheDialogInFrontWithItsFocus) {
   EXPECT_TRUE(DispatchKeepingCommands().empty());
 }
 
+// A person's taps on the Done button come through the display (SDL, offscreen) like any other.
+TEST_F(TaskbarTest, DoneButtonTakesTheStylusFromTheDisplay) {
+  if (!ce::testing::AskForOffscreenDisplay()) GTEST_SKIP() << "SDL has no video driver without a desktop";
+  HWND main = MakeWindow(u"Vostrel ver 1.2");
+  HWND dialog = MakeWindow(u"Text formatting", WS_EX_CAPTIONOKBTN);
+  HWND field = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, dialog, nullptr, nullptr,
+                               nullptr);
+  SetFocus(field);
+  SHInitExtraControls();
+  if (!IsDisplayOpen()) {
+    SetDisplayMode(DisplayMode::Headless);
+    GTEST_SKIP() << "SDL has no video driver without a desktop";
+  }
+  auto settle = [] {
+    std::vector<PostedMessage> commands;
+    for (int round = 0; round < 5; ++round) {
+      MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+      for (const PostedMessage& m : DispatchKeepingCommands()) commands.push_back(m);
+    }
+    return commands;
+  };
+  settle();
+  RECT done = DoneButtonRect();
+  POINT on_done{(done.left + done.right) / 2, (done.top + done.bottom) / 2};
+
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Ok);
+  ce::testing::PushTap(on_done);
+  EXPECT_EQ(settle(), (std::vector<PostedMessage>{{dialog, WM_COMMAND, IDOK, 0}}));
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EXPECT_EQ(GetFocus(), field) << "the keyboard stays with the dialog";
+  ce::testing::PushTap(POINT{100, 13});  // the title
+  settle();
+  EXPECT_EQ(GetFocus(), field);
+
+  // Without the caption's OK the button is "X", and it closes the window.
+  SHDoneButton(dialog, SHDB_HIDE);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Close);
+  ce::testing::PushTap(on_done);
+  settle();
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(TextOf(FindWindowW(u"HHTaskBar", nullptr)), u"Vostrel ver 1.2");
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Close);
+
+  // No "X" for a window that asks for none, nor while a busy stretch holds the window.
+  SetWindowLongW(main, GWL_STYLE, GetWindowLongW(main, GWL_STYLE) | WS_NONAVDONEBUTTON);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::None);
+  SetWindowLongW(main, GWL_STYLE, GetWindowLongW(main, GWL_STYLE) & ~WS_NONAVDONEBUTTON);
+  EnableWindow(main, FALSE);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::None);
+  ce::testing::PushTap(on_done);
+  settle();
+  EXPECT_TRUE(IsWindow(main));
+  SetDisplayMode(DisplayMode::Headless);
+}
+
 TEST_F(TaskbarTest, TitleFollowsTheWindowInFront) {
   HWND main = MakeWindow(u"Vostrel ver 1.2");
   SHINITDLGINFO init{SHIDIM_FLAGS, main, SHIDIF_SIZEDLGFULLSCREEN};
@@ -202,9 +268,34 @@ TEST_F(TaskbarTest, TitleFollowsTheWindowInFront) {
   DestroyWindow(picture);
   EXPECT_EQ(GetActiveWindow(), main);
   EXPECT_EQ(TextOf(taskbar), u"Vostrel ver 1.2") << "neither the closed dialog's title nor its busy text";
-  EXPECT_EQ(ShownDoneButton(), DoneButton::None);
+  EXPECT_EQ(ShownDoneButton(), DoneButton::Close) << "not the closed dialog's ok";
   SetWindowTextW(main, u"Vostrel");
   EXPECT_EQ(TextOf(taskbar), u"Vostrel");
+}
+
+// A program that prints takes no messages for a while; the taskbar shows each stage anyway.
+TEST_F(TaskbarTest, TaskbarPaintsAtOnceWithoutWaitingForTheProgramsLoop) {
+  HWND dialog = MakeWindow(u"Picture printing preview", WS_EX_CAPTIONOKBTN);
+  SHInitExtraControls();
+  HWND taskbar = FindWindowW(u"HHTaskBar", nullptr);
+  UpdateWindow(taskbar);
+  RECT pending{};
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"disabled", [&] { EnableWindow(taskbar, FALSE); }},
+      {"Done button hidden", [&] { SHDoneButton(dialog, SHDB_HIDE); }},
+      {"busy text", [&] { SHSetNavBarText(dialog, u"ORB-60:Sending\u2026"); }},
+      {"Start icon hidden", [&] { SHFullScreen(dialog, SHFS_HIDESTARTICON); }},
+      {"enabled", [&] { EnableWindow(taskbar, TRUE); }},
+      {"another window in front", [&] { MakeWindow(u"Page Setup"); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.change();
+    EXPECT_FALSE(GetUpdateRect(taskbar, &pending, FALSE)) << "nothing left to paint";
+  }
 }
 
 TEST_F(TaskbarTest, TaskbarComesBackAfterItWasDestroyed) {

@@ -46,8 +46,10 @@ typedef struct tagSHINITDLGINFO {
 #define SHFS_HIDESTARTICON 0x0020
 
 // SHDoneButton: the "ok" button in the taskbar, kept as WS_EX_CAPTIONOKBTN of the window.
+// Without it the taskbar shows "X", unless the window's style asks for none.
 #define SHDB_SHOW 0x0001
 #define SHDB_HIDE 0x0002
+#define WS_NONAVDONEBUTTON 0x00020000L  // the bit of WS_MINIMIZEBOX, which the handheld has no use for
 
 // SHCreateMenuBar
 #define SHCMBF_EMPTYBAR 0x0001

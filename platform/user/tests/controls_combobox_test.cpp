@@ -141,5 +141,41 @@ TEST_F(ComboBoxTest, DroppedWidthIsAtLeastTheBox) {
   EXPECT_EQ(rect.right - rect.left, 180);
 }
 
+TEST_F(ComboBoxTest, DroppedListStaysOnTheScreen) {
+  struct Case {
+    const char* name;
+    RECT box;  // in the parent's client area
+    int dropped_width;
+    int left, right;  // of the dropped list, relative to the box's left edge on the screen
+  };
+  // The code-page list asks for 318 pixels on a screen 240 wide.
+  const Case cases[] = {
+      {"fits", {4, 4, 104, 120}, 180, 0, 180},
+      {"moved left to the screen's edge", {100, 4, 200, 120}, 180, -40, 140},
+      {"wider than the screen", {100, 4, 200, 120}, 318, -100, 140},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND combo = Make(u"COMBOBOX", CBS_DROPDOWNLIST, 1052, u"", c.box);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"1252 / ANSI - Latin I"));
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(c.dropped_width), 0);
+    RECT box{};
+    GetWindowRect(combo, &box);
+    RECT dropped{};
+    SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(dropped.left - box.left, c.left);
+    EXPECT_EQ(dropped.right - box.left, c.right);
+    EXPECT_GE(dropped.left, 0);
+    EXPECT_LE(dropped.right, GetSystemMetrics(SM_CXSCREEN));
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT shown{};
+    GetWindowRect(DroppedListOf(combo), &shown);
+    EXPECT_EQ(shown.left, dropped.left) << "the list drops where the box says";
+    EXPECT_EQ(shown.right, dropped.right);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(combo);
+  }
+}
+
 }  // namespace
 }  // namespace ce::user::testing
