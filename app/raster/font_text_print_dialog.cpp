@@ -12,6 +12,7 @@
 #include "app/raster/text_file.h"
 #include "app/res/font_text_print_ids.h"
 #include "app/res/main_dialog_ids.h"
+#include "ce/aygshell.h"
 #include "ce/commctrl.h"
 #include "framework/application.h"
 
@@ -128,6 +129,9 @@ void FontTextPrintDialog::DoDataExchange(ce::fw::DataExchange& exchange) {
 
 BOOL FontTextPrintDialog::OnInitDialog() {
   BOOL focus_first = Dialog::OnInitDialog();
+  // Between the taskbar and the menu bar, as every handheld dialog.
+  SHINITDLGINFO full_screen{SHIDIM_FLAGS, Handle(), SHIDIF_SIZEDLGFULLSCREEN};
+  SHInitDialog(&full_screen);
   menu_bar_ = MakeDialogMenuBar(Handle(), CancelButton::kWith);
   preview_ = GetDlgItem(res::kFontTextPreview);
   font_combo_ = GetDlgItem(res::kFontTextFontCombo);

@@ -5,6 +5,7 @@
 #include "app/printlink/printer_properties_dialog.h"
 #include "app/raster/font_text_print_dialog.h"
 #include "app/raster/picture_print_dialog.h"
+#include "app/raster/word_print_dialog.h"
 #include "app/shell/main_dialog.h"
 #include "app/textmode/barcode_dialog.h"
 #include "app/textmode/card_reader_dialog.h"
@@ -12,7 +13,6 @@
 
 namespace vostrel {
 
-bool RunWordPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
 bool RunHtmlPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
 
 void RunScreenCaptureSettings(ce::fw::Dialog*, int&) {}
@@ -25,6 +25,13 @@ void ToggleAutoStart(ce::fw::Dialog*) {}
 // The picker's entry is the picture file's path; the dialog loads it when it opens.
 bool RunPicturePrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog) {
   PicturePrintDialog dialog(entry, nullptr, main_dialog->Handle());
+  dialog.DoModal();
+  return true;
+}
+
+// The picker's entry is the document's path.
+bool RunWordPrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog, int doc_as_text) {
+  WordPrintDialog dialog(entry, main_dialog->Handle(), doc_as_text);
   dialog.DoModal();
   return true;
 }
