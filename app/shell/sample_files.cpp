@@ -8,7 +8,7 @@
 namespace vostrel {
 namespace {
 
-constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Logo.png"};
+constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Logo.png", "Letter.rtf"};
 
 const bool kRegistered = [] {
   ce::RegisterFirstStartTask({"sample files", kSampleFilesFirstStartOrder, PutSampleFiles});

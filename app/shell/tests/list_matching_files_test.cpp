@@ -180,7 +180,7 @@ TEST_F(ListMatchingFilesTest, AFolderTreeDeeperThanAnyPathEnds) {
 
 TEST_F(ListMatchingFilesTest, FirstStartPutsOneSampleOfEachKindIntoMyDocuments) {
   ce::testing::TestDevice fresh;
-  for (const char* name : {"Welcome.txt", "Receipt.htm", "Logo.png"}) {
+  for (const char* name : {"Welcome.txt", "Receipt.htm", "Logo.png", "Letter.rtf"}) {
     fs::path file = fresh.HostPath(std::string("My Documents/") + name);
     EXPECT_TRUE(fs::exists(file)) << name;
     EXPECT_GT(fs::file_size(file), 0u) << name;
