@@ -128,7 +128,7 @@ void FontTextPrintDialog::DoDataExchange(ce::fw::DataExchange& exchange) {
 }
 
 BOOL FontTextPrintDialog::OnInitDialog() {
-  BOOL focus_first = Dialog::OnInitDialog();
+  Dialog::OnInitDialog();
   // Between the taskbar and the menu bar, as every handheld dialog.
   SHINITDLGINFO full_screen{SHIDIM_FLAGS, Handle(), SHIDIF_SIZEDLGFULLSCREEN};
   SHInitDialog(&full_screen);
@@ -157,7 +157,10 @@ BOOL FontTextPrintDialog::OnInitDialog() {
                  reinterpret_cast<LPARAM>(GetDlgItem(res::kFontTextAlignCombo)));
   }
   PostMessageW(preview_, WM_SETREDRAW, TRUE, 0);
-  return focus_first;
+  // The preview would take the focus and select all of the text, which the page setup would
+  // then offer to print as a selection: the focus goes to the font list instead.
+  SetFocus(font_combo_);
+  return FALSE;
 }
 
 void FontTextPrintDialog::FillFontList() {
