@@ -63,6 +63,12 @@ class VirtualPrinter {
   // starts a new job on fresh paper.
   ce::Result<std::optional<PrintedJob>> FinishJob();
 
+  // What the printer answered to the job's status requests since the last call, for a port
+  // that carries answers back to the host.
+  std::vector<uint8_t> TakeReplies();
+  // Whether the job's bytes so far end inside a command: a job cut off there is incomplete.
+  bool InsideCommand() const;
+
   // The paper of the job so far.
   const Paper& paper() const { return *paper_; }
 

@@ -9,9 +9,6 @@
 #include "driver/virtual/virtual_printer.h"
 
 namespace orb60::tool {
-namespace {
-
-constexpr std::uintmax_t kMaxStream = 64u << 20;
 
 bool WantsHelp(const Args& args) {
   for (const auto& a : args)
@@ -23,6 +20,15 @@ int Usage(const char* text, bool asked) {
   fputs(text, asked ? stdout : stderr);
   return asked ? 0 : 2;
 }
+
+int BadValue(const char* command, const std::string& option, const std::string& value, const std::string& why) {
+  fprintf(stderr, "orb60 %s: %s '%s': %s\n", command, option.c_str(), value.c_str(), why.c_str());
+  return 2;
+}
+
+namespace {
+
+constexpr std::uintmax_t kMaxStream = 64u << 20;
 
 std::unique_ptr<FileStateStore> DeviceStore() {
   auto store = FileStateStore::ForCurrentDevice();
@@ -49,12 +55,6 @@ std::optional<int> ParseDecivolts(const std::string& text) {
   double volts = strtod(text.c_str(), &end);
   if (text.empty() || *end || errno || !(volts >= 0 && volts <= 22.3)) return std::nullopt;
   return int(volts * 10 + 0.5);
-}
-
-// An option whose value cannot be used: which option, which value and why, in one line.
-int BadValue(const char* command, const std::string& option, const std::string& value, const std::string& why) {
-  fprintf(stderr, "orb60 %s: %s '%s': %s\n", command, option.c_str(), value.c_str(), why.c_str());
-  return 2;
 }
 
 std::optional<Capability> CapabilityByName(const std::string& name) {
@@ -276,8 +276,8 @@ int Jobs(const Args& args) {
     std::error_code ec;
     auto bytes = std::filesystem::file_size(job.raw, ec);
     auto length = ReadPaperLength(job.png);
-    printf("%4d  %7ju bytes  %7d dots  %s\n", job.number, ec ? 0 : bytes, length ? *length : 0,
-           job.png.c_str());
+    printf("%4d  %7ju bytes  %7d dots  %s%s\n", job.number, ec ? 0 : bytes, length ? *length : 0,
+           job.png.c_str(), std::filesystem::exists(PartialMark(job), ec) ? "  (partial)" : "");
   }
   if (jobs.empty()) printf("no jobs printed\n");
   return 0;
