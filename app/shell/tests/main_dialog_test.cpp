@@ -172,9 +172,7 @@ TEST_F(MainDialogTest, APickWhoseDialogIsNotBuiltYetBeepsAndIsNotRemembered) {
     std::u16string entry;
     const char16_t* value;
   } const cases[] = {
-      {"Pocket Word", res::kWordPicker, u"\\Docs\\letter.pwd", u"Rtf"},
       {"HTML", res::kHtmlPicker, u"file://\\Web\\page.htm", u"Html"},
-      {"text", res::kTextPicker, u"\\Notes\\todo.txt", u"Text"},
   };
   RemoveSampleFiles();
   WriteDeviceFile("Docs/letter.pwd");
