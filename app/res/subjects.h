@@ -15,6 +15,10 @@ void AddTextPrintResources(ce::ResourceTable& table);
 void AddTextFormatResources(ce::ResourceTable& table);
 // The picture print dialog 141 and its alignment lists' items.
 void AddPicturePrintResources(ce::ResourceTable& table);
+// The font-rendered text dialog 160 and its lists' items.
+void AddFontTextPrintResources(ce::ResourceTable& table);
+// The Word printing dialog 136.
+void AddWordPrintResources(ce::ResourceTable& table);
 // The HTML printing dialog 137.
 void AddHtmlPrintResources(ce::ResourceTable& table);
 // The barcode dialog 147, its lists' items and the string 132.

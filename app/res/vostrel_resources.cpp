@@ -12,6 +12,8 @@ ce::ResourceTable MakeVostrelResources() {
   AddTextPrintResources(table);
   AddTextFormatResources(table);
   AddPicturePrintResources(table);
+  AddFontTextPrintResources(table);
+  AddWordPrintResources(table);
   AddHtmlPrintResources(table);
   AddBarcodeResources(table);
   AddCardReaderResources(table);

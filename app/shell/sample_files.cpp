@@ -10,7 +10,7 @@
 namespace vostrel {
 namespace {
 
-constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png"};
+constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png", "Letter.rtf"};
 
 }  // namespace
 
