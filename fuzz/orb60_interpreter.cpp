@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> stream(data + 1, size - 1);
   for (size_t at = 0; at < stream.size(); at += piece)
     (void)printer->Feed(stream.subspan(at, std::min(piece, stream.size() - at)));
+  (void)printer->TakeReplies();
   (void)printer->FinishJob();
   return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/virtual/fonts.h"
@@ -30,6 +32,12 @@ class Interpreter {
   void ApplyStateChanges(PrinterState& now) const;
 
   const TextLayout& layout() const { return layout_; }
+  // Whether the bytes so far end inside a command (the rest of it has not come yet).
+  bool InsideCommand() const { return !pending_.empty() || skipping_ > 0; }
+
+  // What the printer answered to status and identity requests (DLE EOT, GS r, GS I, ESC v,
+  // ESC u) since the last call: a bidirectional port sends it back to the host.
+  std::vector<uint8_t> TakeReplies() { return std::exchange(replies_, {}); }
 
  private:
   // How many bytes the command at the start of rest takes; 0 when it is not complete yet.
@@ -48,6 +56,28 @@ class Interpreter {
   size_t PrintBarcodeCommand(std::span<const uint8_t> rest);
   size_t PrintRasterCommand(std::span<const uint8_t> rest);
   size_t SetTabStops(std::span<const uint8_t> rest);
+  size_t PrintBitImageCommand(std::span<const uint8_t> rest);
+  // GS ( L and GS 8 L: the graphics of the print buffer are kept and printed; every other
+  // function is skipped by its length.
+  size_t GraphicsCommand(std::span<const uint8_t> rest, size_t header, int count_bytes);
+  // A command the ORB-60 does not have, of the given length: taken without buffering it, so
+  // that a long one passes through in pieces.
+  size_t Skip(std::span<const uint8_t> rest, size_t length);
+  size_t SkipPrefixed(std::span<const uint8_t> rest, size_t header, int count_bytes);
+  // Answers wait for the host up to the size of a printer's send buffer; beyond it (a host
+  // that asks and never reads) they are dropped.
+  static constexpr size_t kMaxReplyBytes = 4096;
+  void Reply(std::initializer_list<uint8_t> bytes) {
+    if (replies_.size() + bytes.size() <= kMaxReplyBytes) replies_.insert(replies_.end(), bytes);
+  }
+  void ReplyText(std::string_view text);
+  // DLE EOT n: printer, off-line, error and paper status.
+  void AnswerStatus(int n);
+  // GS r 1 and ESC v: the paper sensors.
+  void AnswerPaperSensor();
+  void AnswerIdentity(int n);
+  // The left edge of an image as wide as width under the line's justification.
+  int JustifiedLeft(int width) const;
   void PrintTestPage(bool extended);
   void FindBlackMark();
   void ResetPrinter();
@@ -62,6 +92,14 @@ class Interpreter {
   PrinterState state_;
   bool state_changed_ = false;
   std::vector<uint8_t> pending_;
+  size_t skipping_ = 0;  // bytes of a skipped command still to come
+  std::vector<uint8_t> replies_;
+  // The graphics of the print buffer (GS ( L function 112), waiting for their print command.
+  struct Graphics {
+    int width_bytes = 0, height = 0, scale_x = 1, scale_y = 1;
+    std::vector<uint8_t> rows;
+  };
+  Graphics graphics_;
   bool powered_off_ = false;
   bool peripheral_enabled_ = true;
   bool line_ended_by_cr_ = false;

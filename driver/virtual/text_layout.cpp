@@ -71,9 +71,31 @@ void TextLayout::Place(const Glyph& glyph, int width_scale, int height_scale, in
   int advance = before + width + spacing_after * width_scale;
   // A character that does not fit prints the line first; on an empty line it goes anyway.
   if (cursor_ > 0 && cursor_ + before + width > AreaWidth()) LineFeed();
-  items_.push_back({cursor_, before, &glyph, width_scale, height_scale, advance, underline, std::move(keep)});
+  items_.push_back({cursor_, before, &glyph, width_scale, height_scale, advance, underline,
+                    mode_.reverse, std::move(keep)});
   cursor_ += advance;
 }
+
+void TextLayout::PlaceImage(Glyph image, int width_scale, int height_scale) {
+  int room = (AreaWidth() - cursor_) / width_scale;
+  if (room <= 0 || image.width <= 0 || image.height <= 0) return;
+  if (image.width > room) {
+    Glyph cut(room, image.height);
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < room; ++x) cut.Set(x, y, image.At(x, y));
+    image = std::move(cut);
+  }
+  auto kept = std::make_shared<const Glyph>(std::move(image));
+  int advance = kept->width * width_scale;
+  items_.push_back({cursor_, 0, kept.get(), width_scale, height_scale, advance, 0, false, kept});
+  cursor_ += advance;
+}
+
+void TextLayout::MoveTo(int dots) {
+  if (dots >= 0 && dots < AreaWidth()) cursor_ = dots;
+}
+
+void TextLayout::MoveBy(int dots) { MoveTo(cursor_ + dots); }
 
 void TextLayout::Tab() {
   int column = (CellWidth(mode_.font) + mode_.right_spacing) * mode_.width_scale;
@@ -109,21 +131,27 @@ void TextLayout::PrintLine(int feed) {
   int shift = 0;
   if (mode_.justification != Justification::kLeft && cursor_ < area)
     shift = mode_.justification == Justification::kCenter ? (area - cursor_) / 2 : area - cursor_;
-  auto plot = [&](int x, int y) {
-    if (x >= 0 && x < kPaperWidth && y >= 0 && y < height) canvas_[size_t(y) * kPaperWidth + x] = 1;
+  auto plot = [&](int x, int y, uint8_t dot = 1) {
+    if (x >= 0 && x < kPaperWidth && y >= 0 && y < height) canvas_[size_t(y) * kPaperWidth + x] = dot;
   };
   for (const Item& item : items_) {
     const Glyph& g = *item.glyph;
     int top = height - g.height * item.height_scale;
     int x0 = left + shift;
     int glyph_x = x0 + item.x + item.glyph_offset;
+    // Reverse: the whole cell black, the character's dots left white.
+    if (item.reverse)
+      for (int y = top; y < height; ++y)
+        for (int x = 0; x < item.advance; ++x) plot(x0 + item.x + x, y);
+    const uint8_t ink = item.reverse ? 0 : 1;
     for (int gy = 0; gy < g.height; ++gy)
       for (int gx = 0; gx < g.width; ++gx) {
         if (!g.At(gx, gy)) continue;
         for (int sy = 0; sy < item.height_scale; ++sy)
           for (int sx = 0; sx < item.width_scale; ++sx)
-            plot(glyph_x + gx * item.width_scale + sx, top + gy * item.height_scale + sy);
+            plot(glyph_x + gx * item.width_scale + sx, top + gy * item.height_scale + sy, ink);
       }
+    if (item.reverse) continue;
     for (int t = 0; t < item.underline; ++t)
       for (int x = 0; x < item.advance; ++x) plot(x0 + item.x + x, height - 1 - t);
   }

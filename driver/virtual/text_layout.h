@@ -31,6 +31,12 @@ class TextLayout {
   void PrintByte(uint8_t byte);
   void PrintKanji(uint8_t first, uint8_t second);
   void Tab();
+  // The print position within the line, in dots from the area's left edge: absolute (ESC $)
+  // or relative (ESC \). A position outside the print area is ignored, as the printer does.
+  void MoveTo(int dots);
+  void MoveBy(int dots);
+  // A bit image of the line buffer (ESC *): printed with the line, cut at the area's edge.
+  void PlaceImage(Glyph image, int width_scale, int height_scale);
   // Prints the line buffer and moves the paper by the line spacing.
   void LineFeed();
   // Prints the line buffer and moves the paper by dots (at least the line's height).
@@ -67,6 +73,7 @@ class TextLayout {
     int width_scale, height_scale;
     int advance;    // the cell with its spacing; an underline covers all of it
     int underline;  // thickness, 0 for none
+    bool reverse;
     std::shared_ptr<const Glyph> keep;  // a user-defined glyph, alive while the line holds it
   };
   // A user-defined character: its glyph and the forms made from it (index: bold | turned << 1).

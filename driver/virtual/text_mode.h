@@ -29,6 +29,7 @@ struct TextMode {
   bool rotated = false;      // 90 degrees clockwise
   bool upside_down = false;  // the whole line turned 180 degrees
   bool user_chars = false;   // user-defined characters replace the built-in ones
+  bool reverse = false;      // white characters on black
   Justification justification = Justification::kLeft;
 
   bool kanji = false;

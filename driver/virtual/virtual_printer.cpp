@@ -90,6 +90,10 @@ ce::Result<std::optional<PrintedJob>> VirtualPrinter::FinishJob() {
   return std::optional<PrintedJob>(job);
 }
 
+std::vector<uint8_t> VirtualPrinter::TakeReplies() { return interpreter_->TakeReplies(); }
+
+bool VirtualPrinter::InsideCommand() const { return !finished_ && interpreter_->InsideCommand(); }
+
 std::vector<PrintedJob> ListJobs(const std::filesystem::path& folder) {
   std::vector<PrintedJob> jobs;
   std::error_code ec;

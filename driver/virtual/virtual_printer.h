@@ -63,12 +63,20 @@ class VirtualPrinter {
   // starts a new job on fresh paper.
   ce::Result<std::optional<PrintedJob>> FinishJob();
 
+  // What the printer answered to the job's status requests since the last call, for a port
+  // that carries answers back to the host.
+  std::vector<uint8_t> TakeReplies();
+  // Whether the job's bytes so far end inside a command: a job cut off there is incomplete.
+  bool InsideCommand() const;
+
   // The paper of the job so far.
   const Paper& paper() const { return *paper_; }
 
   std::array<uint8_t, 32> InformationRecord() { return store_->Load().InformationRecord(); }
   uint8_t StatusByte() { return store_->Load().StatusByte(); }
   std::array<uint8_t, 2> BatteryAndTemperature() { return store_->Load().BatteryAndTemperature(); }
+  // A printer turned off by its command answers no status until it is reset.
+  bool PoweredOff() { return store_->Load().powered_off; }
 
   ce::Result<std::vector<uint8_t>> ReadCard(uint32_t tracks, uint32_t timeout_seconds,
                                             size_t capacity, CardClock& clock = CardClock::Real()) {

@@ -9,9 +9,6 @@
 #include "driver/virtual/virtual_printer.h"
 
 namespace orb60::tool {
-namespace {
-
-constexpr std::uintmax_t kMaxStream = 64u << 20;
 
 bool WantsHelp(const Args& args) {
   for (const auto& a : args)
@@ -23,6 +20,15 @@ int Usage(const char* text, bool asked) {
   fputs(text, asked ? stdout : stderr);
   return asked ? 0 : 2;
 }
+
+int BadValue(const char* command, const std::string& option, const std::string& value, const std::string& why) {
+  fprintf(stderr, "orb60 %s: %s '%s': %s\n", command, option.c_str(), value.c_str(), why.c_str());
+  return 2;
+}
+
+namespace {
+
+constexpr std::uintmax_t kMaxStream = 64u << 20;
 
 std::unique_ptr<FileStateStore> DeviceStore() {
   auto store = FileStateStore::ForCurrentDevice();
@@ -51,16 +57,26 @@ std::optional<int> ParseDecivolts(const std::string& text) {
   return int(volts * 10 + 0.5);
 }
 
-// An option whose value cannot be used: which option, which value and why, in one line.
-int BadValue(const char* command, const std::string& option, const std::string& value, const std::string& why) {
-  fprintf(stderr, "orb60 %s: %s '%s': %s\n", command, option.c_str(), value.c_str(), why.c_str());
-  return 2;
-}
-
 std::optional<Capability> CapabilityByName(const std::string& name) {
   for (int k = 0; k < kCapabilityCount; ++k)
     if (name == CapabilityName(Capability(k))) return Capability(k);
   return std::nullopt;
+}
+
+// The status as the control-panel applet shows it from the driver's escapes.
+void ShowAsApplet(const PrinterState& s) {
+  if (s.powered_off) {
+    printf("applet shows: Printer is off-line.\n");
+    return;
+  }
+  auto readings = s.BatteryAndTemperature();
+  uint8_t status = s.StatusByte();
+  const char* text = status & kStatusOutOfPaper ? "Printer is out-of-paper."
+                     : status & kStatusOverheat ? "Printer head is over heat!"
+                     : status & kStatusBatteryLow ? "Printer battery is too low!"
+                                                  : "Printer is on-line.";
+  printf("applet shows: %1.1f V, %d\u00B0 %c, %s\n", (readings[0] - 32) * 0.1, readings[1] - 32,
+         s.Has(Capability::kFahrenheit) ? 'F' : 'C', text);
 }
 
 void ShowState(const PrinterState& s) {
@@ -97,6 +113,8 @@ void ShowState(const PrinterState& s) {
     printf("user chars %c: %d defined\n", f ? 'B' : 'A', count);
   }
   printf("card swipes:  %zu waiting\n", s.swipes.size());
+  printf("power:        %s\n", s.powered_off ? "off (off line until orb60 reset)" : "on");
+  ShowAsApplet(s);
 }
 
 // Why a picture could not be written, in words.
@@ -276,8 +294,8 @@ int Jobs(const Args& args) {
     std::error_code ec;
     auto bytes = std::filesystem::file_size(job.raw, ec);
     auto length = ReadPaperLength(job.png);
-    printf("%4d  %7ju bytes  %7d dots  %s\n", job.number, ec ? 0 : bytes, length ? *length : 0,
-           job.png.c_str());
+    printf("%4d  %7ju bytes  %7d dots  %s%s\n", job.number, ec ? 0 : bytes, length ? *length : 0,
+           job.png.c_str(), std::filesystem::exists(PartialMark(job), ec) ? "  (partial)" : "");
   }
   if (jobs.empty()) printf("no jobs printed\n");
   return 0;

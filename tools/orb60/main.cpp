@@ -16,6 +16,7 @@ const char kUsage[] =
     "  swipe --track1 T ...   queue a card swipe for the card reader\n"
     "  jobs                   list the printed jobs\n"
     "  reset                  put the printer back to its factory state\n"
+    "  serve [--listen A:P]   the printer on the network (default 127.0.0.1:9100)\n"
     "\n"
     "orb60 COMMAND --help shows a command's options.\n";
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   if (command == "swipe") return orb60::tool::SwipeCard(args);
   if (command == "jobs") return orb60::tool::Jobs(args);
   if (command == "reset") return orb60::tool::Reset(args);
+  if (command == "serve") return orb60::tool::Serve(args);
   fprintf(stderr, "orb60: unknown command '%s'\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -20,7 +20,8 @@ namespace {
 constexpr uint8_t kInteresting[] = {0x1B, 0x1D, 0x1C, 0x10, 0x0A, 0x0D, 0x09, 0x0C, 0x07, 0x00,
                                     '!',  '&',  '*',  '/',  'k',  'v',  '0',  'D',  'J',  'L',
                                     'W',  'V',  '{',  '%',  'T',  '.',  '=',  0x32, 0x33, 0x49,
-                                    0xFF, 0x7F, 'C',  'S',  '-',  ')',  '(',  0x41, 0x43, 0x30};
+                                    0xFF, 0x7F, 'C',  'S',  '-',  ')',  '(',  0x41, 0x43, 0x30,
+                                    '$',  '\\', '8',  'B',  'I',  'r',  'v',  'p',  0x70, 0x32};
 
 std::vector<uint8_t> RandomStream(std::mt19937& random) {
   std::uniform_int_distribution<int> length(0, 400), byte(0, 255), pick(0, 2),
