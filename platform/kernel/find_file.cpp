@@ -75,12 +75,14 @@ class FindObject : public KernelObject {
       if (!StatusAt(folder_fd_, name.host.c_str(), Links::kLeave, &status)) return false;
       link = S_ISLNK(status.info.st_mode);  // made a link since the folder was read
     }
+    fs::path host = mapped_.host / name.host;
     if (link) {
       // A link is listed as what it leads to, when the device lets the handheld follow it.
       std::u16string path = folder_ + u"\\" + name.handheld;
       Result<MappedPath> target = ResolveHandheldPath(path, PathAccess::Read);
       if (!target.ok() || !target->exists) return false;
       read_only = target->read_only;
+      host = target->host;
       if (!StatusAt(AT_FDCWD, target->host.c_str(), Links::kFollow, &status)) return false;
     }
     const struct stat& info = status.info;
@@ -88,7 +90,7 @@ class FindObject : public KernelObject {
     const FileTimes& times = status.times;
     uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
     *data = WIN32_FIND_DATAW{};
-    data->dwFileAttributes = AttributesOf(info, name.host, read_only);
+    data->dwFileAttributes = AttributesOf(info, name.host, read_only, KeptAttributes(host));
     data->ftCreationTime = times.creation;
     data->ftLastAccessTime = times.last_access;
     data->ftLastWriteTime = times.last_write;

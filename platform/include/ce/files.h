@@ -23,8 +23,9 @@
 #define OPEN_ALWAYS 4u
 #define TRUNCATE_EXISTING 5u
 
-// Attributes. Hidden means the host name starts with a dot; read-only follows the file's
-// write permission.
+// Attributes. Read-only follows the file's write permission. Hidden, system and archive are
+// kept with the file (as given to CreateFileW when it is made, or to SetFileAttributesW); a
+// host name that starts with a dot is hidden too.
 #define FILE_ATTRIBUTE_READONLY 0x00000001u
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002u
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004u
