@@ -19,7 +19,6 @@
 #include "ce/commctrl.h"
 #include "ce/gdi.h"
 #include "framework/application.h"
-#include "gdi/png_files.h"
 
 namespace vostrel::testing {
 namespace {
@@ -93,13 +92,6 @@ class FontTextPrintDialogTest : public PrintLinkTest {
     script.Stop();
     return result;
   }
-  // The last job's paper.
-  HBITMAP LastPaper() {
-    auto jobs = Jobs();
-    if (jobs.empty()) return nullptr;
-    auto paper = ce::LoadPngBitmap(jobs.back().png);
-    return paper.ok() ? *paper : nullptr;
-  }
   int StartedPages() const {
     return int(std::count(DocumentCallLog::calls.begin(), DocumentCallLog::calls.end(), "StartPage"));
   }
@@ -155,15 +147,14 @@ TEST_F(FontTextPrintDialogTest, AReceiptPrintsInTheChosenFontAndReadsBack) {
     EXPECT_NE(read.find("Coffee 3.50"), std::string::npos) << read;
     EXPECT_NE(read.find("Thank you"), std::string::npos) << read;
     // Centred: the ink of the first line is as far from the left edge as from the right.
-    HBITMAP paper = LastPaper();
-    ASSERT_NE(paper, nullptr);
+    const ce::testing::PrintedPaper paper(Jobs().back().png);
+    ASSERT_TRUE(paper.Loaded());
     int left = 384, right = 0;
     for (int x = 0; x < 384; ++x) {
-      if (InkShare(paper, x, 0, x + 1, 60) > 0) left = std::min(left, x), right = std::max(right, x);
+      if (paper.DarkShare(x, 0, x + 1, 60) > 0) left = std::min(left, x), right = std::max(right, x);
     }
     EXPECT_NEAR(left, 383 - right, 4);
-    EXPECT_LT(InkShare(paper, 380, 0, 384, 1600), 0.01) << "nothing at the page's right edge";
-    DeleteObject(paper);
+    EXPECT_LT(paper.DarkShare(380, 0, 384, 1600), 0.01) << "nothing at the page's right edge";
   }
 }
 

@@ -15,7 +15,6 @@
 #include "app/raster/window_capture.h"
 #include "ce/process.h"
 #include "ce/user_display.h"
-#include "gdi/png_files.h"
 
 namespace vostrel::testing {
 namespace {
@@ -151,20 +150,17 @@ class WindowCaptureTest : public PrintLinkTest {
   void ExpectPaperShowsContent(int pages) {
     auto jobs = Jobs();
     ASSERT_EQ(jobs.size(), 1u);
-    auto paper = ce::LoadPngBitmap(jobs[0].png);
-    ASSERT_TRUE(paper.ok());
-    BITMAP bm{};
-    GetObjectW(*paper, sizeof bm, &bm);
-    EXPECT_GE(bm.bmHeight, pages * kPage);
+    const ce::testing::PrintedPaper paper(jobs[0].png);
+    ASSERT_TRUE(paper.Loaded());
+    EXPECT_GE(paper.Height(), pages * kPage);
     for (int top = 0; top + kStripe <= pages * kPage; top += kStripe) {
       SCOPED_TRACE("stripe from row " + std::to_string(top));
       const int content = ViewLog::content_height;
-      EXPECT_EQ(InkShare(*paper, 10, top + 4, 150, top + kStripe - 4) > 0.9, ContentIsBlack(10, top, content));
-      EXPECT_EQ(InkShare(*paper, 270, top + 4, 350, top + kStripe - 4) > 0.9, ContentIsBlack(270, top, content));
-      EXPECT_LT(InkShare(*paper, 170, top, 250, top + kStripe), 0.01) << "between the blocks: nothing";
+      EXPECT_EQ(paper.DarkShare(10, top + 4, 150, top + kStripe - 4) > 0.9, ContentIsBlack(10, top, content));
+      EXPECT_EQ(paper.DarkShare(270, top + 4, 350, top + kStripe - 4) > 0.9, ContentIsBlack(270, top, content));
+      EXPECT_LT(paper.DarkShare(170, top, 250, top + kStripe), 0.01) << "between the blocks: nothing";
       if (::testing::Test::HasFailure()) break;
     }
-    DeleteObject(*paper);
   }
   // Nothing of the job is left behind.
   void ExpectJobEnded() {
