@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ce/registry.h"
 #include "driver/virtual/png_file.h"
+#include "kernel/device.h"
 #include "testing/test_device.h"
 
 namespace {
@@ -124,6 +126,38 @@ TEST_F(PrintTest, TextFileIsPrintedInTextMode) {
   EXPECT_THAT(lines, ::testing::ElementsAre("Delivery note 4711", "Two boxes of paper"));
   // Text mode: the text's own bytes (line feeds without carriage returns) reach the printer.
   EXPECT_THAT(ReadText(Job(1).string() + ".bin"), HasSubstr("Delivery note 4711\nTwo boxes of paper\n"));
+}
+
+// The print application's "Text Format" in the device's registry (double height) shapes the
+// text, as it does the application's own text jobs.
+TEST_F(PrintTest, TextFollowsTheProfilesTextFormat) {
+  fs::path text = Scratch("line.txt");
+  std::ofstream(text) << "Tall\n";
+  ASSERT_EQ(Print({text.string()}).exit_code, 0);
+  {
+    ASSERT_TRUE(ce::Device::Open({.root = Root()}).ok());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Merilon\\Vostrel\\Text Format", 0, nullptr, 0, 0, nullptr,
+                              &key, nullptr),
+              0);
+    DWORD on = 1;
+    RegSetValueExW(key, u"Double Height", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(key);
+    ce::Device::Close();
+  }
+  ASSERT_EQ(Print({text.string()}).exit_code, 0);
+  auto plain = orb60::ReadDotPng(Job(1).string() + ".png");
+  auto tall = orb60::ReadDotPng(Job(2).string() + ".png");
+  ASSERT_TRUE(plain.ok() && tall.ok());
+  auto ink_rows = [](const orb60::DotImage& paper) {
+    int rows = 0;
+    for (int y = 0; y < paper.height; ++y)
+      rows += std::any_of(paper.dots.begin() + size_t(y) * paper.width, paper.dots.begin() + size_t(y + 1) * paper.width,
+                          [](uint8_t dot) { return dot != 0; });
+    return rows;
+  };
+  EXPECT_GT(ink_rows(*plain), 10);
+  EXPECT_EQ(ink_rows(*tall), 2 * ink_rows(*plain)) << "the letters twice as tall";
 }
 
 TEST_F(PrintTest, FilesThatCannotBePrintedAreRefused) {
