@@ -134,6 +134,7 @@ int DriverSession::Status(int out_size, void* out) {
   if (!out || out_size < 1) return Refuse(ERROR_INSUFFICIENT_BUFFER);
   uint8_t status = 0;
   if (VirtualPrinter* printer = port_->Vendor()) {
+    if (printer->PoweredOff()) return Refuse(ERROR_READ_FAULT);
     status = printer->StatusByte();
   } else {
     auto paper = CheckedAnswer(port_->RealTimeStatus(4));
@@ -151,6 +152,7 @@ int DriverSession::BatteryAndTemperature(int out_size, void* out) {
   if (!out || out_size < 2) return Refuse(ERROR_INSUFFICIENT_BUFFER);
   VirtualPrinter* printer = port_->Vendor();
   if (!printer) return Refuse(ERROR_NOT_SUPPORTED);
+  if (printer->PoweredOff()) return Refuse(ERROR_READ_FAULT);
   auto bytes = printer->BatteryAndTemperature();
   std::memcpy(out, bytes.data(), bytes.size());
   return 2;
@@ -160,6 +162,7 @@ int DriverSession::Information(int out_size, void* out) {
   if (!out || out_size < 32) return Refuse(ERROR_INSUFFICIENT_BUFFER);
   VirtualPrinter* printer = port_->Vendor();
   if (!printer) return Refuse(ERROR_NOT_SUPPORTED);
+  if (printer->PoweredOff()) return Refuse(ERROR_READ_FAULT);
   auto record = printer->InformationRecord();
   std::memcpy(out, record.data(), record.size());
   return 32;

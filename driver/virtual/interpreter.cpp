@@ -83,6 +83,7 @@ Interpreter::Interpreter(StateStore& store, FontSet& fonts, Paper& paper)
   const PrinterState& state = state_;
   kanji_capable_ = state.Has(Capability::kKanji);
   cr_like_lf_ = state.switches & kSwitchCrLikeLf;
+  powered_off_ = state.powered_off;
   code_page_ = state.code_page;
   layout_.SetCodePage(code_page_);
   layout_.LoadUserChars(state);
@@ -104,6 +105,7 @@ void Interpreter::ApplyStateChanges(PrinterState& now) const {
   take(&PrinterState::serial_speed);
   take(&PrinterState::irda_speed);
   take(&PrinterState::irda_protocol);
+  take(&PrinterState::powered_off);
   take(&PrinterState::logo);
   for (int f = 0; f < 2; ++f)
     if (state_.user_fonts[f] != started_with_.user_fonts[f]) now.user_fonts[f] = state_.user_fonts[f];
@@ -328,6 +330,7 @@ size_t Interpreter::StepEsc(std::span<const uint8_t> rest) {
       // The printer turns itself off: nothing more of this job reaches it.
       layout_.FlushLine();
       powered_off_ = true;
+      UpdateState([](PrinterState& s) { s.powered_off = true; });
       return 2;
     case 'K':
     case 'U':

@@ -150,6 +150,7 @@ std::string PrinterState::Serialize() const {
       << "irda-speed " << irda_speed << '\n'
       << "irda-protocol " << irda_protocol << '\n'
       << "beeps " << beeps << '\n'
+      << "powered-off " << int(powered_off) << '\n'
       << "next-job " << next_job << '\n';
   if (!logo.Empty())
     out << "logo " << logo.width_bytes << ' ' << logo.height << " x" << Hex(logo.rows) << '\n';
@@ -206,6 +207,8 @@ PrinterState PrinterState::Parse(std::string_view text) {
       set_number(state.irda_speed, 0, 1);
     } else if (key == "irda-protocol") {
       set_number(state.irda_protocol, 0, 1);
+    } else if (key == "powered-off") {
+      set_number(state.powered_off, 0, 1);
     } else if (key == "beeps") {
       set_number(state.beeps, 0, 1 << 30);
     } else if (key == "next-job") {

@@ -89,6 +89,8 @@ struct PrinterState {
   int irda_speed = 0;     // 0: max 115200 bps, 1: max 57600 bps
   int irda_protocol = 0;  // 0: reliable, 1: raw
   int beeps = 0;          // how often the beeper sounded, for whoever wants to know
+  // Turned off by its command: off line (no status, nothing printed) until orb60 reset.
+  bool powered_off = false;
 
   int next_job = 1;
 

@@ -75,6 +75,8 @@ class VirtualPrinter {
   std::array<uint8_t, 32> InformationRecord() { return store_->Load().InformationRecord(); }
   uint8_t StatusByte() { return store_->Load().StatusByte(); }
   std::array<uint8_t, 2> BatteryAndTemperature() { return store_->Load().BatteryAndTemperature(); }
+  // A printer turned off by its command answers no status until it is reset.
+  bool PoweredOff() { return store_->Load().powered_off; }
 
   ce::Result<std::vector<uint8_t>> ReadCard(uint32_t tracks, uint32_t timeout_seconds,
                                             size_t capacity, CardClock& clock = CardClock::Real()) {

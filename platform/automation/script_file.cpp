@@ -29,8 +29,13 @@ extern "C" __attribute__((visibility("default"))) void ce_automation_start_scrip
   const char* variable = std::getenv("CE_SCRIPT");
   if (!variable || !*variable || scripted) return;
   std::filesystem::path file(variable);
-  // Programs this one starts do not run the script again.
+  // Programs this one starts do not run the script again; CE_SCRIPT_NEXT is theirs (the
+  // control panel that "Printer Settings" starts, say).
   unsetenv("CE_SCRIPT");
+  if (const char* next = std::getenv("CE_SCRIPT_NEXT"); next && *next) {
+    setenv("CE_SCRIPT", next, 1);
+    unsetenv("CE_SCRIPT_NEXT");
+  }
   static std::string name = file.filename().string();
   auto* script = new Script;  // lives until the program ends
   script->SetSource(name);

@@ -33,6 +33,7 @@ struct LinkProgramsTask {
     // The programs of the handheld that our hosts provide.
     RegisterDeviceProgram(u"ctlpnl.exe", "ce-ctlpnl");
     RegisterDeviceProgram(u"peghelp.exe", "ce-peghelp");
+    RegisterDeviceProgram(u"ORB-60.cpl", "ORB-60.cpl");
   }
 };
 const LinkProgramsTask link_programs_task;

@@ -63,6 +63,22 @@ std::optional<Capability> CapabilityByName(const std::string& name) {
   return std::nullopt;
 }
 
+// The status as the control-panel applet shows it from the driver's escapes.
+void ShowAsApplet(const PrinterState& s) {
+  if (s.powered_off) {
+    printf("applet shows: Printer is off-line.\n");
+    return;
+  }
+  auto readings = s.BatteryAndTemperature();
+  uint8_t status = s.StatusByte();
+  const char* text = status & kStatusOutOfPaper ? "Printer is out-of-paper."
+                     : status & kStatusOverheat ? "Printer head is over heat!"
+                     : status & kStatusBatteryLow ? "Printer battery is too low!"
+                                                  : "Printer is on-line.";
+  printf("applet shows: %1.1f V, %d\u00B0 %c, %s\n", (readings[0] - 32) * 0.1, readings[1] - 32,
+         s.Has(Capability::kFahrenheit) ? 'F' : 'C', text);
+}
+
 void ShowState(const PrinterState& s) {
   auto record = s.InformationRecord();
   std::string identity(record.begin(), record.begin() + 27);
@@ -97,6 +113,8 @@ void ShowState(const PrinterState& s) {
     printf("user chars %c: %d defined\n", f ? 'B' : 'A', count);
   }
   printf("card swipes:  %zu waiting\n", s.swipes.size());
+  printf("power:        %s\n", s.powered_off ? "off (off line until orb60 reset)" : "on");
+  ShowAsApplet(s);
 }
 
 // Why a picture could not be written, in words.

@@ -77,6 +77,9 @@ TEST_F(StartUpTest, ADocumentCallMissingFromTheCoreLibraryLeavesOnlyItsSlotEmpty
 
 TEST_F(StartUpTest, ProgramsThatAreNotOnTheDeviceFailToStartCleanly) {
   // Neither the help viewer nor the control panel is on this device.
+  std::error_code ec;
+  fs::remove(device_.HostPath("Windows/peghelp.exe"), ec);
+  fs::remove(device_.HostPath("Windows/ctlpnl.exe"), ec);
   EXPECT_FALSE(ShowHelpTopic(u"overview"));
   EXPECT_FALSE(StartPrinterSettings());
 }

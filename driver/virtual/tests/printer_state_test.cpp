@@ -85,6 +85,7 @@ TEST(PrinterState, SerializeKeepsEverything) {
   state.irda_speed = 1;
   state.irda_protocol = 1;
   state.beeps = 3;
+  state.powered_off = true;
   state.next_job = 42;
   state.logo = {2, 3, {1, 2, 3, 4, 5, 6}};
   state.user_fonts[0].defined[33] = true;
@@ -97,6 +98,7 @@ TEST(PrinterState, SerializeKeepsEverything) {
   EXPECT_EQ(copy.identity, state.identity);
   EXPECT_EQ(copy.swipes.at(0).tracks[2], state.swipes[0].tracks[2]);
   EXPECT_EQ(copy.logo.rows, state.logo.rows);
+  EXPECT_TRUE(copy.powered_off);
 }
 
 TEST(PrinterState, DamagedFileGivesDefaults) {

@@ -15,6 +15,9 @@ inline std::filesystem::path ModuleTestAppletFile() { return CE_MODULE_TEST_APPL
 // Copies the fixture into the device's \Windows folder under the given name.
 inline void InstallModuleTestApplet(const TestDevice& device, const char* name) {
   std::error_code ec;
+  // The device may hold a link of that name to a built program: replace the link, never
+  // write through it into the build.
+  std::filesystem::remove(device.HostPath("Windows") / name, ec);
   std::filesystem::copy_file(ModuleTestAppletFile(), device.HostPath("Windows") / name,
                              std::filesystem::copy_options::overwrite_existing, ec);
   ASSERT_FALSE(ec) << ec.message();
