@@ -25,6 +25,7 @@
 #include "ce/codepages.h"
 #include "ce/files.h"
 #include "ce/registry.h"
+#include "driver/orb60/install/orb60_install.h"
 #include "framework/profile.h"
 #include "kernel/device.h"
 #include "kernel/path_map.h"
@@ -258,6 +259,8 @@ int Print(const Args& args) {
   }
   if (file.empty()) return Usage(kHelp, false);
 
+  // A device made here gets the ORB-60 installed, as one the print application makes.
+  orb60::install::RegisterFirstStartTasks();
   ce::Device::Current();
   ce::RegisterProgramResources(vostrel::res::MakeVostrelResources());
   vostrel::LoadPrintEntryPoints();
