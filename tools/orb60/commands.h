@@ -24,6 +24,7 @@ int SwipeCard(const Args& args);
 int Jobs(const Args& args);
 int Reset(const Args& args);
 int Serve(const Args& args);
+int Print(const Args& args);
 
 // The mark beside a job that a network connection cut off.
 std::filesystem::path PartialMark(const PrintedJob& job);

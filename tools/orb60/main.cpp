@@ -17,6 +17,7 @@ const char kUsage[] =
     "  jobs                   list the printed jobs\n"
     "  reset                  put the printer back to its factory state\n"
     "  serve [--listen A:P]   the printer on the network (default 127.0.0.1:9100)\n"
+    "  print FILE [--port P]  print a picture or text file as the print application does\n"
     "\n"
     "orb60 COMMAND --help shows a command's options.\n";
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   if (command == "jobs") return orb60::tool::Jobs(args);
   if (command == "reset") return orb60::tool::Reset(args);
   if (command == "serve") return orb60::tool::Serve(args);
+  if (command == "print") return orb60::tool::Print(args);
   fprintf(stderr, "orb60: unknown command '%s'\n%s", command.c_str(), kUsage);
   return 2;
 }
