@@ -92,12 +92,12 @@ std::vector<BYTE> AboutTemplate() {
 std::vector<BYTE> LogoPreviewTemplate() {
   ce::rc::DialogTemplate dialog(u"Logo Preview", 160, 165);
   dialog.Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE)
-      .Control(Named(kit::kBitmapViewClass, kLogoView, u"", DialogRect{2, 2, 156, 132},
+      .Control(Named(kit::kBitmapViewClass, kLogoView, u"", DialogRect{2, 2, 156, 118},
                      WS_BORDER | WS_HSCROLL | WS_VSCROLL | WS_DISABLED))
       .Control({ce::rc::ControlClass::Button(), static_cast<WORD>(kLogoBlackWhiteCheck), u"Preview B&&W",
-                DialogRect{2, 137, 74, 10}, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED})
+                DialogRect{4, 123, 154, 10}, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED})
       .Control({ce::rc::ControlClass::Button(), static_cast<WORD>(kLogoStretchCheck), u"Stretch size for printer",
-                DialogRect{78, 137, 80, 10}, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED})
+                DialogRect{4, 135, 154, 10}, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED})
       .Control({ce::rc::ControlClass::Button(), static_cast<WORD>(IDOK), u"Download", DialogRect{2, 150, 76, 13},
                 BS_DEFPUSHBUTTON | WS_TABSTOP | WS_DISABLED})
       .Control({ce::rc::ControlClass::Button(), static_cast<WORD>(IDCANCEL), u"Cancel", DialogRect{82, 150, 76, 13},

@@ -3,8 +3,8 @@
 // roll, kept across a reset of the printer, and deleted.
 //
 // Fixtures (ImageMagick):
-//   convert -size 10x3 xc:white -fill black -draw 'point 0,0' -draw 'point 9,0' \
-//     -draw 'line 0,2 9,2' -type bilevel logo_10x3.png
+//   convert -size 10x3 xc:white -fill black -draw 'point 0,0' -draw 'point 9,0'
+//           -draw 'line 0,2 9,2' -type bilevel logo_10x3.png
 //   convert -size 400x100 gradient:red-blue -depth 8 colour_400x100.png
 #include <algorithm>
 
