@@ -11,9 +11,6 @@
 namespace applet {
 namespace {
 
-// The variable the dialog was given; the picture is in it until the dialog ends.
-HBITMAP* g_picture = nullptr;
-
 bool ReadBitmap(HBITMAP bitmap, BITMAP* record) {
   return bitmap && GetObjectW(bitmap, sizeof *record, record) == static_cast<int>(sizeof *record);
 }
@@ -27,7 +24,7 @@ void ShowDownload(HWND dialog, bool black_and_white, bool stretch) {
 
 void InitLogoPreview(HWND dialog, HBITMAP* picture) {
   BeginSubDialog(dialog, &State().logo_menu_bar, CancelButton::With);
-  g_picture = picture;
+  State().logo_picture = picture;
   BITMAP record{};
   if (!picture || !ReadBitmap(*picture, &record)) return;
   const bool one_bit = record.bmPlanes * record.bmBitsPixel == 1;
@@ -48,7 +45,8 @@ HBITMAP ShownImage(HWND dialog) {
 void Reconvert(HWND dialog) {
   const bool black_and_white = Checked(dialog, kLogoBlackWhiteCheck);
   const bool stretch = Checked(dialog, kLogoStretchCheck);
-  HBITMAP picture = g_picture ? *g_picture : nullptr;
+  HBITMAP* variable = State().logo_picture;
+  HBITMAP picture = variable ? *variable : nullptr;
   BITMAP record{};
   if (!ReadBitmap(picture, &record)) return;
   long width = record.bmWidth, height = record.bmHeight;
@@ -76,16 +74,17 @@ void EndLogoPreview(HWND dialog, WORD button) {
   HBITMAP shown = ShownImage(dialog);
   // The view must not keep showing a bitmap that is freed (or handed on) now.
   SendDlgItemMessageW(dialog, kLogoView, STM_SETIMAGE, IMAGE_BITMAP, 0);
-  HBITMAP picture = g_picture ? *g_picture : nullptr;
+  HBITMAP* variable = State().logo_picture;
+  HBITMAP picture = variable ? *variable : nullptr;
   if (button == IDOK) {
     if (picture && picture != shown) DeleteObject(picture);
-    if (g_picture) *g_picture = shown;
+    if (variable) *variable = shown;
   } else {
     if (picture) DeleteObject(picture);
     if (shown && shown != picture) DeleteObject(shown);
-    if (g_picture) *g_picture = nullptr;
+    if (variable) *variable = nullptr;
   }
-  g_picture = nullptr;
+  State().logo_picture = nullptr;
   EndSubDialog(dialog, button);
 }
 
