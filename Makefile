@@ -8,7 +8,9 @@ FUZZ_SECONDS ?= 60
 # Leaks fail a test as the other reports do: what a call loses adds up on a device that runs
 # for days.
 SANITIZE_ASAN_OPTIONS ?= detect_leaks=1
-SANITIZE_LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan-suppressions.txt
+# Quiet about the suppressions it used: tests that check a program's stderr see only the
+# program's own words.
+SANITIZE_LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 
 .PHONY: all deps configure build run test configure-sanitize test-sanitize fuzz bench clean
 
@@ -35,11 +37,22 @@ configure-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCE_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
 
-# The whole suite again in the sanitizer build: any report fails its test.
+# The whole suite again in the sanitizer build: any report fails its test. Reports also go to
+# files, so that one from a program a test started and did not wait for, or whose stderr
+# and exit code the test does not read, still fails the run.
+SANITIZE_REPORTS = $(abspath $(SANITIZE_DIR))/reports
 test-sanitize: configure-sanitize
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
+	@rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
+	@status=0; \
+	ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS):log_path=$(SANITIZE_REPORTS)/asan \
+	  LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) \
+	  UBSAN_OPTIONS=print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/ubsan \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600 || status=$$?; \
+	for report in $(SANITIZE_REPORTS)/*; do \
+	  [ -e "$$report" ] || continue; echo "== sanitizer report $$report"; cat "$$report"; status=1; \
+	done; \
+	exit $$status
 
 # Runs every fuzz program for FUZZ_SECONDS, or those of FUZZ_TARGETS (fuzz/run says where
 # what they find goes).

@@ -84,7 +84,6 @@ HWND Dialog::Owner() const {
 }
 
 HINSTANCE Dialog::TemplateModule() const {
-  if (template_module_) return template_module_;
   if (Application* app = Application::Current(); app && app->Instance()) return app->Instance();
   return GetModuleHandleW(nullptr);
 }

@@ -28,8 +28,6 @@ class Dialog {
   Dialog(const Dialog&) = delete;
   Dialog& operator=(const Dialog&) = delete;
 
-  // The module whose resources hold the template (default: the application's).
-  void SetTemplateModule(HINSTANCE module) { template_module_ = module; }
   // The initialisation data of an in-memory template (see dialog_init_data.h); a resource
   // template finds its own under the same identifier. It must outlive every run.
   void SetInitData(std::span<const BYTE> data) { init_data_ = data; }
@@ -92,7 +90,6 @@ class Dialog {
 
   UINT template_id_ = 0;
   const DLGTEMPLATE* in_memory_template_ = nullptr;
-  HINSTANCE template_module_ = nullptr;
   std::span<const BYTE> init_data_;
   HWND parent_window_ = nullptr;
   Dialog* parent_dialog_ = nullptr;

@@ -21,7 +21,6 @@ class Profile {
   // The profile under root\path, e.g. HKEY_CURRENT_USER, "Software\Merilon\Vostrel".
   Profile(HKEY root, std::u16string path);
 
-  bool IsPlaced() const { return root_ != nullptr; }
   const std::u16string& Path() const { return path_; }
 
   UINT GetInt(std::u16string_view section, std::u16string_view entry, int default_value) const;

@@ -13,9 +13,9 @@
 //   kit::EndBusy(busy);  // on every path
 #pragma once
 
-#include "ce/sync.h"  // before ce/user.h, which gives the wait constants only when missing
 #include "ce/aygshell.h"
 #include "ce/files.h"
+#include "ce/sync.h"
 #include "ce/user.h"
 
 namespace kit {

@@ -7,6 +7,7 @@ namespace kit {
 namespace {
 
 constexpr DWORD kAnyInput = 0x7F;  // keys, mouse, posted, timer, paint, sent messages
+constexpr int kFirstRoundShare = 64;  // messages the first round takes whatever the time
 
 // On the wrapping tick counter: whether `end` lies behind now, and how long until it does.
 bool Past(DWORD end) { return static_cast<int32_t>(GetTickCount() - end) > 0; }
@@ -26,12 +27,15 @@ int WaitWithMessages(DWORD milliseconds, const HANDLE* handles, DWORD count) {
     count = 1;
   }
   const DWORD end = GetTickCount() + milliseconds;
-  while (!Past(end)) {
+  // The first round runs however late it starts (a tick may pass before it on a busy machine),
+  // so even a zero wait dispatches what is waiting.
+  for (bool first = true; first || !Past(end); first = false) {
     DWORD result = MsgWaitForMultipleObjectsEx(count, handles, Remaining(end), kAnyInput, 0);
     // The window system keeps time by a clock of its own: the end is judged by ours.
     if (result == WAIT_TIMEOUT) continue;
     if (result != WAIT_OBJECT_0 + count) return kWaitEnded;
     MSG msg;
+    int dispatched = 0;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         // Swallowing the quit here would keep the program's own loop running forever.
@@ -44,7 +48,10 @@ int WaitWithMessages(DWORD milliseconds, const HANDLE* handles, DWORD count) {
       } else {
         Sleep(0);
       }
-      if (Past(end)) break;
+      // Time only stops the first round after its share, so that what was waiting is
+      // dispatched; the share bounds a procedure that posts itself one more each time.
+      ++dispatched;
+      if (Past(end) && (!first || dispatched >= kFirstRoundShare)) break;
     }
   }
   return kWaitTimeRanOut;

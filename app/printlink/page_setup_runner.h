@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ce/sync.h"  // before ce/user.h, which gives the wait constants only when missing
+#include "ce/sync.h"
 #include "ce/user.h"
 
 namespace vostrel {

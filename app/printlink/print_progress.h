@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "ce/sync.h"  // before ce/user.h, which gives the wait constants only when missing
 #include "ce/gdi.h"
+#include "ce/sync.h"
 #include "ce/user.h"
 #include "framework/dialog.h"
 

@@ -9,8 +9,8 @@
 #include <array>
 
 #include "app/printlink/printer_info.h"
-#include "ce/sync.h"  // before ce/user.h, which gives the wait constants only when missing
 #include "ce/gdi.h"
+#include "ce/sync.h"
 #include "ce/user.h"
 
 namespace vostrel {

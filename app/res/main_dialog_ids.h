@@ -37,6 +37,11 @@ inline constexpr UINT kCaptionString = 129;  // "Vostrel ver "
 inline constexpr UINT kHelpString = 134;
 inline constexpr UINT kCancelString = 135;
 inline constexpr UINT kOtherString = 32773;
+// The clipboard picker's entries.
+inline constexpr UINT kClipboardTextString = 105;
+inline constexpr UINT kClipboardPictureString = 106;
+inline constexpr UINT kClipboardEmptyString = 107;
+inline constexpr UINT kUnknownFormatString = 108;
 
 // The six pickers' list style: visible, tab stop, vertical scroll bar, drop-down list,
 // automatic horizontal scroll, sorted.

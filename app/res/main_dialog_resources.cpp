@@ -77,6 +77,10 @@ void AddMainDialogResources(ce::ResourceTable& table) {
       {kHelpString, u"Help"},
       {kCancelString, u"  X  Cancel"},
       {kOtherString, u"Other"},
+      {kClipboardTextString, u"Clipboard text"},
+      {kClipboardPictureString, u"Clipboard picture"},
+      {kClipboardEmptyString, u"Clipboard is empty"},
+      {kUnknownFormatString, u"Unknown format"},
   });
 }
 

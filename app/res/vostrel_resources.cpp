@@ -12,9 +12,13 @@ ce::ResourceTable MakeVostrelResources() {
   AddTextPrintResources(table);
   AddTextFormatResources(table);
   AddPicturePrintResources(table);
+  AddFontTextPrintResources(table);
+  AddWordPrintResources(table);
+  AddHtmlPrintResources(table);
   AddBarcodeResources(table);
   AddCardReaderResources(table);
   AddPrinterPropertiesResources(table);
+  AddScreenCaptureResources(table);
   return table;
 }
 

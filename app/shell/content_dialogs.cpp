@@ -1,9 +1,11 @@
-// The dialogs the main dialog opens. Those whose dialogs are not built yet show nothing: the
-// main dialog carries on as if the dialog had been closed at once.
+// The dialogs the main dialog opens.
 #include "app/shell/content_dialogs.h"
 
 #include "app/printlink/printer_properties_dialog.h"
+#include "app/raster/font_text_print_dialog.h"
+#include "app/raster/html_print_dialog.h"
 #include "app/raster/picture_print_dialog.h"
+#include "app/raster/word_print_dialog.h"
 #include "app/shell/main_dialog.h"
 #include "app/textmode/barcode_dialog.h"
 #include "app/textmode/card_reader_dialog.h"
@@ -11,20 +13,30 @@
 
 namespace vostrel {
 
-bool RunWordPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
-bool RunHtmlPrintDialog(const std::u16string&, ce::fw::Dialog*, int) { return false; }
-bool RunTextPrintDialog(const std::u16string&, ce::fw::Dialog*) { return false; }
-
-void RunScreenCaptureSettings(ce::fw::Dialog*, int&) {}
-
-void AddNotificationIcon(ce::fw::Dialog*) {}
-void RemoveNotificationIcon(ce::fw::Dialog*) {}
-bool AutoStartShortcutExists() { return false; }
-void ToggleAutoStart(ce::fw::Dialog*) {}
+// The picker's entry is the page's address ("file://" and a path, or what the user typed).
+bool RunHtmlPrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog, int as_text) {
+  HtmlPrintDialog dialog(entry, main_dialog->Handle(), as_text != 0);
+  dialog.DoModal();
+  return true;
+}
 
 // The picker's entry is the picture file's path; the dialog loads it when it opens.
 bool RunPicturePrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog) {
   PicturePrintDialog dialog(entry, nullptr, main_dialog->Handle());
+  dialog.DoModal();
+  return true;
+}
+
+// The picker's entry is the document's path.
+bool RunWordPrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog, int doc_as_text) {
+  WordPrintDialog dialog(entry, main_dialog->Handle(), doc_as_text);
+  dialog.DoModal();
+  return true;
+}
+
+// The picker's entry is the text file's path.
+bool RunTextPrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dialog) {
+  FontTextPrintDialog dialog(entry, main_dialog->Handle());
   dialog.DoModal();
   return true;
 }

@@ -17,15 +17,8 @@ bool RunPicturePrintDialog(const std::u16string& entry, ce::fw::Dialog* main_dia
 
 // The "Other" menu's commands.
 void RunTextFormatDialog(ce::fw::Dialog* main_dialog);
-void RunScreenCaptureSettings(ce::fw::Dialog* main_dialog, int& hot_key);
 void RunBarcodeDialog(ce::fw::Dialog* main_dialog);
 void RunCardReaderDialog(ce::fw::Dialog* main_dialog);
 void RunPrinterProperties(ce::fw::Dialog* main_dialog);
-
-// The notification icon and the auto-start shortcut.
-void AddNotificationIcon(ce::fw::Dialog* main_dialog);
-void RemoveNotificationIcon(ce::fw::Dialog* main_dialog);
-bool AutoStartShortcutExists();
-void ToggleAutoStart(ce::fw::Dialog* main_dialog);
 
 }  // namespace vostrel

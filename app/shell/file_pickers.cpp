@@ -63,12 +63,6 @@ void AddFile(HWND list, ListedTexts& listed, const std::u16string& text, DWORD o
   if (index >= 0) SendMessageW(list, CB_SETITEMDATA, index, object_id);
 }
 
-bool Matches(std::u16string_view name, std::span<const char16_t* const> extensions) {
-  for (const char16_t* extension : extensions)
-    if (HasExtension(name, extension)) return true;
-  return false;
-}
-
 // The folders one walk has searched, by the store's object identifier, which the device and
 // inode of the folder's file make. "\Documents" leads into the user's own folder, where links
 // may lead back up the tree or into each other: each folder is searched once, under the first
@@ -78,24 +72,34 @@ using SearchedFolders = std::unordered_set<DWORD>;
 void Walk(HWND list, ListedTexts& listed, SearchedFolders& searched, std::u16string_view folder, int depth,
           std::span<const char16_t* const> extensions, std::u16string_view prefix) {
   std::u16string own_path = std::u16string(folder) + u"\\";
-  std::u16string pattern = own_path + u"*";
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  // One search per extension, so that only the files a picker can list are looked at.
+  for (const char16_t* extension : extensions) {
+    std::u16string pattern = own_path + u"*" + extension;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) continue;
+    do {
+      found.cFileName[MAX_PATH - 1] = 0;
+      std::u16string_view name = found.cFileName;
+      if (found.dwFileAttributes & (kHidden | kFolder)) continue;
+      uint64_t size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+      if (size == 0 || !HasExtension(name, extension)) continue;
+      AddFile(list, listed, std::u16string(prefix) + own_path + std::u16string(name), found.dwOID);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+
+  std::u16string every_folder = own_path + u"*";
+  HANDLE search = FindFirstFileExW(every_folder.c_str(), FindExInfoStandard, &found, FindExSearchLimitToDirectories,
+                                   nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     found.cFileName[MAX_PATH - 1] = 0;
     std::u16string_view name = found.cFileName;
-    if (found.dwFileAttributes & kHidden) continue;
-    if (found.dwFileAttributes & kFolder) {
-      if (name == u"." || name == u"..") continue;
-      if (depth >= kMaxFolderDepth || !searched.insert(found.dwOID).second) continue;
-      Walk(list, listed, searched, std::u16string(folder) + u"\\" + std::u16string(name), depth + 1, extensions,
-           prefix);
-      continue;
-    }
-    uint64_t size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    if (size == 0 || !Matches(name, extensions)) continue;
-    AddFile(list, listed, std::u16string(prefix) + own_path + std::u16string(name), found.dwOID);
+    if (!(found.dwFileAttributes & kFolder) || (found.dwFileAttributes & kHidden)) continue;
+    if (name == u"." || name == u"..") continue;
+    if (depth >= kMaxFolderDepth || !searched.insert(found.dwOID).second) continue;
+    Walk(list, listed, searched, own_path + std::u16string(name), depth + 1, extensions, prefix);
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }

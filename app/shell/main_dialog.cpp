@@ -2,7 +2,14 @@
 
 #include "app/printlink/dialog_menu_bar.h"
 #include "app/res/main_dialog_ids.h"
+#include "app/shell/auto_start.h"
+#include "app/shell/clipboard_source.h"
 #include "app/shell/content_dialogs.h"
+#include "app/shell/mail_source.h"
+#include "app/shell/notification_icon.h"
+#include "app/shell/screen_capture.h"
+#include "app/shell/screen_capture_dialog.h"
+#include "app/textmode/text_print_dialog.h"
 #include "app/printlink/help_topic.h"
 #include "app/printlink/platform_type.h"
 #include "app/shell/printer_settings.h"
@@ -88,6 +95,10 @@ const ce::fw::MessageMap& MainDialog::GetMessageMap() const {
       ControlEntry<&MainDialog::OnHtmlCloseUp>(CBN_CLOSEUP, res::kHtmlPicker),
       ControlEntry<&MainDialog::OnTextCloseUp>(CBN_CLOSEUP, res::kTextPicker),
       ControlEntry<&MainDialog::OnPictureCloseUp>(CBN_CLOSEUP, res::kPicturePicker),
+      ControlEntry<&MainDialog::OnMailDropDown>(CBN_DROPDOWN, res::kMailPicker),
+      ControlEntry<&MainDialog::OnMailCloseUp>(CBN_CLOSEUP, res::kMailPicker),
+      ControlEntry<&MainDialog::OnClipboardDropDown>(CBN_DROPDOWN, res::kClipboardPicker),
+      ControlEntry<&MainDialog::OnClipboardCloseUp>(CBN_CLOSEUP, res::kClipboardPicker),
       CommandEntry<&MainDialog::OnTextFormatting>(res::kTextFormattingCommand),
       CommandEntry<&MainDialog::OnScreenCapture>(res::kScreenCaptureCommand),
       CommandEntry<&MainDialog::OnPrintBarcode>(res::kPrintBarcodeCommand),
@@ -103,6 +114,9 @@ const ce::fw::MessageMap& MainDialog::GetMessageMap() const {
       MessageEntry<&MainDialog::OnMinimizeRequest>(kMinimizeRequest),
       MessageEntry<&MainDialog::OnLeaveNow>(WM_CLOSE),
       MessageEntry<&MainDialog::OnDestroy>(WM_DESTROY),
+      MessageEntry<&MainDialog::OnNotificationIcon>(kNotificationCallback),
+      MessageEntry<&MainDialog::OnHotKey>(WM_HOTKEY),
+      MessageEntry<&MainDialog::OnMenuPopup>(WM_INITMENUPOPUP),
       RegisteredMessageEntry<&MainDialog::OnLeaveNow>(g_printer_leave_now_message),
       RegisteredMessageEntry<&MainDialog::OnTaskbarCreated>(g_taskbar_created_message),
   };
@@ -136,7 +150,7 @@ BOOL MainDialog::OnInitDialog() {
 
   MakeMenuBar();
   MakeIcon();
-  AddNotificationIcon(this);
+  ChangeNotificationIcon(Handle(), icon_, IconOperation::Add);
   EnableWindow(GetDlgItem(res::kMailPicker), IsPocketPcPlatform() ? TRUE : FALSE);
   // The template has no caption OK button; none is added either.
   ModifyStyleEx(kCaptionOkButton, 0);
@@ -153,7 +167,7 @@ void MainDialog::MakeMenuBar() {
   menu_bar_ = bar.hwndMB;
 
   auto other = reinterpret_cast<HMENU>(SendMessageW(menu_bar_, SHCMBM_GETSUBMENU, 0, res::kOtherButton));
-  if (other) CheckMenuItem(other, res::kAutoStartCommand, AutoStartShortcutExists() ? MF_CHECKED : MF_UNCHECKED);
+  if (other) CheckMenuItem(other, res::kAutoStartCommand, IsAutoStartOn() ? MF_CHECKED : MF_UNCHECKED);
 
   AddDialogMenuBarButtons(menu_bar_, CancelButton::kWithout);
 }
@@ -237,12 +251,57 @@ void MainDialog::OnTextCloseUp() { OpenPickedFile(PickerFor(FileKind::Text)); }
 void MainDialog::OnPictureCloseUp() { OpenPickedFile(PickerFor(FileKind::Picture)); }
 
 void MainDialog::OnTextFormatting() { RunTextFormatDialog(this); }
-void MainDialog::OnScreenCapture() { RunScreenCaptureSettings(this, hot_key_); }
+void MainDialog::OnMailDropDown() { FillMailPicker(Handle(), GetDlgItem(res::kMailPicker)); }
+
+void MainDialog::OnMailCloseUp() {
+  if (!UpdateData(ce::fw::ExchangeDirection::FromControls) || mail_text_.empty()) {
+    MessageBeep(kExclamationBeep);
+  } else {
+    HWND list = GetDlgItem(res::kMailPicker);
+    LRESULT selected = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    LRESULT stream = selected == CB_ERR ? 0 : SendMessageW(list, CB_GETITEMDATA, selected, 0);
+    if (selected != CB_ERR && IsPocketPcPlatform() && stream != 0 && stream != CB_ERR) {
+      TextPrintDialog dialog(BodyToText(reinterpret_cast<IStream*>(stream), BodyEncoding::Utf16), Handle());
+      dialog.DoModal();
+    }
+    if (HWND still = GetDlgItem(res::kMailPicker)) SendMessageW(still, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  }
+  // Every close releases the streams: the list is empty until the next drop-down.
+  ClearMailPicker(GetDlgItem(res::kMailPicker));
+}
+
+void MainDialog::OnClipboardDropDown() { FillClipboardPicker(Handle(), GetDlgItem(res::kClipboardPicker)); }
+
+void MainDialog::OnClipboardCloseUp() {
+  HWND list = GetDlgItem(res::kClipboardPicker);
+  LRESULT format = 0;
+  if (UpdateData(ce::fw::ExchangeDirection::FromControls) && clipboard_index_ >= 0)
+    format = SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(clipboard_index_), 0);
+  if (format == 0 || format == CB_ERR) {
+    MessageBeep(kExclamationBeep);
+    return;
+  }
+  PrintClipboardFormat(Handle(), static_cast<UINT>(format));
+  if (HWND still = GetDlgItem(res::kClipboardPicker)) SendMessageW(still, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+// The dialog holds all four keys while it runs; the chosen one is armed only by "Activate".
+void MainDialog::OnScreenCapture() {
+  UnregisterHotKey(Handle(), kHotKeyIdBase + hot_key_);
+  ScreenCaptureDialog dialog(hot_key_, Handle());
+  const int result = dialog.DoModal();
+  if (result == kActivateResult) {
+    hot_key_ = dialog.Key();
+    RegisterHotKey(Handle(), kHotKeyIdBase + hot_key_, kCaptureKeyModifier, static_cast<UINT>(hot_key_));
+  } else if (result == IDOK) {
+    hot_key_ = dialog.Key();
+  }
+}
 void MainDialog::OnPrintBarcode() { RunBarcodeDialog(this); }
 void MainDialog::OnCardReader() { RunCardReaderDialog(this); }
 void MainDialog::OnPrinterSettings() { StartPrinterSettings(); }
 void MainDialog::OnPrinterProperties() { RunPrinterProperties(this); }
-void MainDialog::OnAutoStart() { ToggleAutoStart(this); }
+void MainDialog::OnAutoStart() { ToggleAutoStart(menu_bar_); }
 void MainDialog::OnExit() { OnOK(); }
 void MainDialog::OnHelpButton() { ShowHelpTopic(u"overview"); }
 
@@ -272,8 +331,25 @@ LRESULT MainDialog::OnMinimizeRequest(WPARAM wparam, LPARAM) {
 }
 
 LRESULT MainDialog::OnTaskbarCreated(WPARAM, LPARAM) {
-  AddNotificationIcon(this);
+  ChangeNotificationIcon(Handle(), icon_, IconOperation::Add);
   return 0;
+}
+
+LRESULT MainDialog::OnNotificationIcon(WPARAM, LPARAM lparam) {
+  ce::fw::Application* app = ce::fw::Application::Current();
+  ce::fw::Dialog* main = app ? app->MainWindow() : nullptr;
+  OnNotificationIconEvent(Handle(), main && main->Handle() ? main->Handle() : Handle(), lparam);
+  return 0;
+}
+
+LRESULT MainDialog::OnHotKey(WPARAM wparam, LPARAM lparam) { return CaptureScreen(Handle(), hot_key_, wparam, lparam); }
+
+// The auto-start item shows whether the shortcut is there each time its menu opens.
+LRESULT MainDialog::OnMenuPopup(WPARAM wparam, LPARAM lparam) {
+  auto menu = reinterpret_cast<HMENU>(wparam);
+  if (GetMenuState(menu, res::kAutoStartCommand, MF_BYCOMMAND) != static_cast<UINT>(-1))
+    CheckMenuItem(menu, res::kAutoStartCommand, IsAutoStartOn() ? MF_CHECKED : MF_UNCHECKED);
+  return Default();
 }
 
 LRESULT MainDialog::OnLeaveNow(WPARAM, LPARAM) {
@@ -284,7 +360,7 @@ LRESULT MainDialog::OnLeaveNow(WPARAM, LPARAM) {
 }
 
 LRESULT MainDialog::OnDestroy(WPARAM, LPARAM) {
-  RemoveNotificationIcon(this);
+  ChangeNotificationIcon(Handle(), icon_, IconOperation::Remove);
   if (icon_) {
     DestroyIcon(icon_);
     icon_ = nullptr;

@@ -48,6 +48,10 @@ class MainDialog : public ce::fw::Dialog {
   void OnHtmlCloseUp();
   void OnTextCloseUp();
   void OnPictureCloseUp();
+  void OnMailDropDown();
+  void OnMailCloseUp();
+  void OnClipboardDropDown();
+  void OnClipboardCloseUp();
 
   void OnTextFormatting();
   void OnScreenCapture();
@@ -64,6 +68,9 @@ class MainDialog : public ce::fw::Dialog {
   LRESULT OnDialogColour(WPARAM wparam, LPARAM lparam);
   LRESULT OnMinimizeRequest(WPARAM wparam, LPARAM lparam);
   LRESULT OnTaskbarCreated(WPARAM wparam, LPARAM lparam);
+  LRESULT OnNotificationIcon(WPARAM wparam, LPARAM lparam);
+  LRESULT OnHotKey(WPARAM wparam, LPARAM lparam);
+  LRESULT OnMenuPopup(WPARAM wparam, LPARAM lparam);
   LRESULT OnLeaveNow(WPARAM wparam, LPARAM lparam);
   LRESULT OnDestroy(WPARAM wparam, LPARAM lparam);
 

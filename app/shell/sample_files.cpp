@@ -2,19 +2,15 @@
 
 #include <fstream>
 
+#include "app/shell/sample_messages.h"
 #include "kernel/embedded_files.h"
 #include "kernel/program_links.h"
+#include "driver/orb60/install/orb60_install.h"
 
 namespace vostrel {
 namespace {
 
-constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Logo.png"};
-
-const bool kRegistered = [] {
-  ce::RegisterFirstStartTask({"sample files", kSampleFilesFirstStartOrder, PutSampleFiles});
-  ce::RegisterDeviceProgram(u"Vostrel.exe", "Vostrel");
-  return true;
-}();
+constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png", "Letter.rtf"};
 
 }  // namespace
 
@@ -32,6 +28,13 @@ ce::Status PutSampleFiles(const ce::Device& device) {
     if (!out) return ce::Error{ERROR_WRITE_FAULT};
   }
   return ce::Ok();
+}
+
+void RegisterFirstStartTasks() {
+  orb60::install::RegisterFirstStartTasks();
+  ce::RegisterFirstStartTask({"sample files", kSampleFilesFirstStartOrder, PutSampleFiles});
+  ce::RegisterFirstStartTask({"sample messages", kSampleMessagesFirstStartOrder, PutSampleMessages});
+  ce::RegisterDeviceProgram(u"Vostrel.exe", "Vostrel");
 }
 
 }  // namespace vostrel

@@ -8,8 +8,13 @@
 
 namespace vostrel {
 
-inline constexpr int kSampleFilesFirstStartOrder = 30;  // after the device's own programs
+inline constexpr int kSampleFilesFirstStartOrder = 30;  // after the printer's installation
 
 ce::Status PutSampleFiles(const ce::Device& device);
+
+// What a device made by the application needs at its first start: the registry defaults, the
+// ORB-60 installed, the sample files and \Windows\Vostrel.exe. Called at the program's start,
+// before it first uses the device.
+void RegisterFirstStartTasks();
 
 }  // namespace vostrel

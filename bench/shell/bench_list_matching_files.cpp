@@ -3,6 +3,7 @@
 // text picker's drop-down does, against `find` over the same folder tree in the same run.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFolders = 1000;
 constexpr int kFilesPerFolder = 100;
+constexpr int kRounds = 3;
 constexpr const char* kExtensions[] = {".txt", ".TXT", ".htm", ".png", ".doc", ".jpg", ".dat", ".log", ".bin", ".csv"};
 
 void MakeTree(const fs::path& root) {
@@ -56,24 +58,33 @@ int main() {
                               nullptr, nullptr);
   const vostrel::FilePicker& picker = vostrel::PickerFor(vostrel::FileKind::Text);
 
-  Clock::time_point start = Clock::now();
-  vostrel::ListMatchingFiles(list, u"", picker.extensions, picker.prefix);
-  double search = Seconds(Clock::now() - start);
-  long entries = static_cast<long>(SendMessageW(list, CB_GETCOUNT, 0, 0));
-
+  // The new tree is written back first, so that neither side pays for it; then each side runs
+  // a few times, in turns, and its best run counts, so that what else the machine does at the
+  // moment weighs on both alike.
+  sync();
   std::string command = "find '" + options.root.string() +
                         "' -name '.*' -prune -o -type f -iname '*.txt' -size +0 -print | wc -l";
-  start = Clock::now();
-  long found = -1;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    if (std::fscanf(pipe, "%ld", &found) != 1) found = -1;
-    pclose(pipe);
+  double search = 1e9, find_time = 1e9;
+  long entries = -1, found = -1;
+  for (int round = 0; round < kRounds; ++round) {
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    Clock::time_point start = Clock::now();
+    vostrel::ListMatchingFiles(list, u"", picker.extensions, picker.prefix);
+    search = std::min(search, Seconds(Clock::now() - start));
+    entries = static_cast<long>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+
+    start = Clock::now();
+    found = -1;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      if (std::fscanf(pipe, "%ld", &found) != 1) found = -1;
+      pclose(pipe);
+    }
+    find_time = std::min(find_time, Seconds(Clock::now() - start));
   }
-  double find_time = Seconds(Clock::now() - start);
 
   std::printf("%d files in %d folders\n", kFolders * kFilesPerFolder, kFolders);
-  std::printf("ListMatchingFiles (text picker): %8.3f s, %ld entries\n", search, entries);
-  std::printf("find over the same tree:         %8.3f s, %ld files\n", find_time, found);
+  std::printf("ListMatchingFiles (text picker): %8.3f s, %ld entries (best of %d)\n", search, entries, kRounds);
+  std::printf("find over the same tree:         %8.3f s, %ld files (best of %d)\n", find_time, found, kRounds);
   std::printf("ratio: %.1f x\n", find_time > 0 ? search / find_time : 0.0);
 
   DestroyWindow(holder);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,30 @@ ce::Status WritePng(const Paper& paper, FILE* file) {
   return ce::Ok();
 }
 
+// Reads a PNG with libpng's limits set to the paper's: `read` gets the reader with the header
+// read. A file libpng refuses gives ERROR_INVALID_DATA. libpng leaves `read` by a jump on a
+// broken file, so what it fills lives outside it.
+ce::Status ReadPng(const std::filesystem::path& file, const std::function<void(png_structp, png_infop)>& read) {
+  File in(fopen(file.c_str(), "rb"));
+  if (!in) return ce::Error{ERROR_FILE_NOT_FOUND};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return ce::Error{ERROR_NOT_ENOUGH_MEMORY};
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ce::Error{ERROR_INVALID_DATA};
+  }
+  png_init_io(png, in.get());
+  LimitToPaper(png);
+  png_read_info(png, info);
+  read(png, info);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return ce::Ok();
+}
+
 }  // namespace
 
 // Written under a name of its own and renamed when complete: the file either holds the
@@ -95,60 +120,31 @@ ce::Status WritePaperPng(const Paper& paper, const std::filesystem::path& file) 
 }
 
 ce::Result<int> ReadPaperLength(const std::filesystem::path& file) {
-  File in(fopen(file.c_str(), "rb"));
-  if (!in) return ce::Error{ERROR_FILE_NOT_FOUND};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Quiet);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return ce::Error{ERROR_NOT_ENOUGH_MEMORY};
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return ce::Error{ERROR_INVALID_DATA};
-  }
-  png_init_io(png, in.get());
-  LimitToPaper(png);
-  png_read_info(png, info);
-  int height = int(png_get_image_height(png, info));
-  png_destroy_read_struct(&png, &info, nullptr);
+  int height = 0;
+  CE_TRY_STATUS(ReadPng(file, [&](png_structp png, png_infop info) { height = int(png_get_image_height(png, info)); }));
   return height;
 }
 
 ce::Result<DotImage> ReadDotPng(const std::filesystem::path& file) {
-  File in(fopen(file.c_str(), "rb"));
-  if (!in) return ce::Error{ERROR_FILE_NOT_FOUND};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Quiet);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return ce::Error{ERROR_NOT_ENOUGH_MEMORY};
-  }
   DotImage image;
   std::vector<uint8_t> row;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return ce::Error{ERROR_INVALID_DATA};
-  }
-  png_init_io(png, in.get());
-  LimitToPaper(png);
-  png_read_info(png, info);
-  png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  // Whatever the file's format, read it as 8-bit grey.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_rgb_to_gray_fixed(png, 1, -1, -1);
-  png_read_update_info(png, info);
-  image.width = int(width);
-  image.height = int(height);
-  image.dots.resize(size_t(width) * height);
-  row.resize(png_get_rowbytes(png, info));
-  for (png_uint_32 y = 0; y < height; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (png_uint_32 x = 0; x < width; ++x) image.dots[size_t(y) * width + x] = row[x] < 128;
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
+  CE_TRY_STATUS(ReadPng(file, [&](png_structp png, png_infop info) {
+    png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    // Whatever the file's format, read it as 8-bit grey.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_rgb_to_gray_fixed(png, 1, -1, -1);
+    png_read_update_info(png, info);
+    image.width = int(width);
+    image.height = int(height);
+    image.dots.resize(size_t(width) * height);
+    row.resize(png_get_rowbytes(png, info));
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, row.data(), nullptr);
+      for (png_uint_32 x = 0; x < width; ++x) image.dots[size_t(y) * width + x] = row[x] < 128;
+    }
+  }));
   return image;
 }
 

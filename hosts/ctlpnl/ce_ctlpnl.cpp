@@ -16,6 +16,7 @@
 #include "ce/modules.h"
 #include "ce/process.h"
 #include "ce/user.h"
+#include "driver/orb60/install/orb60_install.h"
 #include "kernel/device.h"
 #include "kernel/utf.h"
 
@@ -122,6 +123,8 @@ int ListApplets() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A device made here comes with the registry defaults and the ORB-60 installed.
+  orb60::install::RegisterFirstStartTasks();
   ce::Device::Current();
   std::u16string arguments = ce::ProcessCommandLine(argc, argv);
   if (arguments.find_first_not_of(u' ') == std::u16string::npos) return ListApplets();

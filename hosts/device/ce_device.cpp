@@ -1,7 +1,11 @@
-// ce-device: opens the device (making it on its first start) and reports what it holds.
+// ce-device: opens the device (making it on its first start) and reports what it holds, or
+// starts it: as after a restart, the device's programs still running are asked to close and
+// the programs of its Startup folder run (an auto-started Vostrel among them).
 #include <cstdio>
 #include <cstring>
 
+#include "ce/system.h"
+#include "driver/orb60/install/orb60_install.h"
 #include "kernel/device.h"
 
 namespace {
@@ -21,10 +25,20 @@ int Info() {
   return 0;
 }
 
+int Start() {
+  ce::Device::Current();
+  if (KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr)) return 0;
+  std::fprintf(stderr, "ce-device: the device's Startup folder could not be run\n");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A device made here comes with the registry defaults and the ORB-60 installed.
+  orb60::install::RegisterFirstStartTasks();
   if (argc < 2 || std::strcmp(argv[1], "info") == 0) return Info();
-  std::fprintf(stderr, "usage: ce-device [info]\n");
+  if (std::strcmp(argv[1], "start") == 0) return Start();
+  std::fprintf(stderr, "usage: ce-device [info | start]\n");
   return 2;
 }

@@ -10,6 +10,7 @@
 #include "ce/user_controls.h"
 #include "kernel/device.h"
 #include "kernel/utf.h"
+#include "registry/defaults.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: ce-dialog-demo   (CE_SCRIPT=<script> drives it)\n");
     return 2;
   }
+  ce::registry::RegisterFirstStartTasks();
   ce::Device::Current();
   bool combo = HasComboBoxes();
   DialogTemplate tmpl(u"Test dialog", 150, 110, combo ? 7 : 6);

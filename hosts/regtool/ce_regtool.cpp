@@ -12,6 +12,7 @@
 
 #include "ce/registry.h"
 #include "kernel/device.h"
+#include "registry/defaults.h"
 #include "registry/reg_file.h"
 #include "registry/registry_names.h"
 #include "registry/registry_roots.h"
@@ -214,6 +215,7 @@ int Set(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ce::registry::RegisterFirstStartTasks();  // a device made here starts with the defaults
   if (argc < 2) return Usage("no command");
   std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {

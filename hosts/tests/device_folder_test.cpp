@@ -1,6 +1,7 @@
-// Every program that opens the device, started for real on a device folder it cannot use:
-// one line on stderr that names the folder, where it came from and the reason, and exit code
-// 1 (no abort). Folders are made unusable through permissions, so a test running as root
+// Every program that opens the device, started for real: on a new device folder its first
+// start makes what the program needs; on a device folder it cannot use it writes one line
+// on stderr that names the folder, where it came from and the reason, and exits with 1
+// (no abort). Folders are made unusable through permissions, so a test running as root
 // starts the programs as an unprivileged user.
 #include <fcntl.h>
 #include <grp.h>
@@ -123,6 +124,47 @@ TEST_F(DeviceFolderTest, EveryProgramSaysWhichFolderAndWhyAndExitsWithOne) {
       EXPECT_EQ(ended.err, expected);
     }
   }
+}
+
+// Each program registers the first-start tasks it needs at its start: the registry defaults,
+// and for ce-device the ORB-60 too. ce-regtool then reads the made device (no first start).
+TEST_F(DeviceFolderTest, AProgramThatMakesTheDeviceRunsTheFirstStartTasksItNeeds) {
+  struct Case {
+    std::vector<std::string> maker;
+    const char* key;
+    const char* name;
+    bool there;
+  };
+  const Case cases[] = {
+      {{"ce-device", "info"}, "HKLM\\Ident", "Name", true},
+      {{"ce-device", "info"}, "HKLM\\Printers\\ORB-60", "Driver", true},
+      {{"ce-regtool", "get", "HKLM\\Ident", "Name"}, "HKLM\\Ident", "Name", true},
+      {{"ce-regtool", "get", "HKLM\\Ident", "Name"}, "HKLM\\Printers\\ORB-60", "Driver", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maker[0] + " made the device; looked for " + c.key);
+    fs::path root = base_ / ("device" + std::to_string(++n));
+    fs::create_directories(root);
+    chmod(root.c_str(), 0777);
+    Ended made = RunProgram(c.maker, root);
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(RunProgram({"ce-regtool", "get", c.key, c.name}, root).code == 0, c.there);
+  }
+}
+
+// A state the printer's folder refuses is reported in words.
+TEST_F(DeviceFolderTest, Orb60SaysWhyItCannotStoreThePrintersState) {
+  fs::path root = base_ / "device";
+  fs::create_directories(root);
+  chmod(root.c_str(), 0777);
+  ASSERT_EQ(RunProgram({"orb60", "status"}, root).code, 0);
+  ASSERT_TRUE(fs::is_directory(root / ".orb60"));
+  chmod((root / ".orb60").c_str(), 0555);
+  Ended ended = RunProgram({"orb60", "status", "--paper", "out"}, root);
+  chmod((root / ".orb60").c_str(), 0755);
+  EXPECT_EQ(ended.code, 1);
+  EXPECT_EQ(ended.err, "orb60: cannot store the printer's state: Access is denied.\n");
 }
 
 // Options are checked before the device is opened: the folder does not matter here.

@@ -8,11 +8,11 @@
 #include <map>
 #include <string>
 
-#include "kit/busy.h"  // first: it orders the platform headers
 #include "ce/commctrl.h"
 #include "ce/modules.h"
 #include "kernel/builtin_modules.h"
 #include "kernel/resource_registry.h"
+#include "kit/busy.h"
 #include "testing/test_device.h"
 #include "user/message_box_hook.h"
 #include "user/window.h"

@@ -5,6 +5,7 @@
 #include "ce/gdi_platform.h"
 #include "gdi/png_files.h"
 #include "kernel/utf.h"
+#include "user/window.h"
 
 namespace kit::testing {
 namespace {
@@ -24,13 +25,10 @@ HRESULT SpyDecompress(DECOMPRESSIMAGEINFO* record) {
   return spy.real(record);
 }
 
-void PutDword(Bytes& b, size_t at, DWORD v) {
-  for (size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<BYTE>(v >> (8 * i));
-}
-
 }  // namespace
 
 void PictureTest::SetUp() {
+  ce::user::ResetProcessState();  // no window of an earlier test waits to be painted
   HMODULE module = LoadLibraryW(u"imgdecmp.dll");
   ASSERT_NE(module, nullptr);
   spy_.real = reinterpret_cast<HRESULT (*)(DECOMPRESSIMAGEINFO*)>(GetProcAddressW(module, MAKEINTRESOURCEW(1)));
@@ -48,9 +46,9 @@ void PictureTest::TearDown() {
   active_spy = nullptr;
   ce::fw::SetWaitCursorHook({});
   EXPECT_EQ(ce::fw::WaitCursorCount(), 0) << "a load left the wait cursor on";
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
+  // Drops what the loads posted. Draining the queue instead never ends while a window waits
+  // to be painted: taking WM_PAINT does not validate it.
+  ce::user::ResetProcessState();
 }
 
 void PictureTest::WriteFile(const std::string& name, const Bytes& bytes) {
@@ -59,23 +57,6 @@ void PictureTest::WriteFile(const std::string& name, const Bytes& bytes) {
 }
 
 std::u16string PictureTest::DevicePath(const std::string& name) { return u"\\" + ce::ToUtf16(name); }
-
-Bytes SmallBmp() {
-  Bytes b(14 + 40 + 2 * 12, 0);
-  b[0] = 'B';
-  b[1] = 'M';
-  PutDword(b, 2, static_cast<DWORD>(b.size()));
-  PutDword(b, 10, 54);
-  PutDword(b, 14, 40);
-  PutDword(b, 18, 3);
-  PutDword(b, 22, 2);
-  b[26] = 1;
-  b[28] = 24;
-  const BYTE rows[2][9] = {{255, 255, 255, 0, 0, 0, 128, 128, 128}, {0, 0, 255, 0, 255, 0, 255, 0, 0}};
-  for (size_t r = 0; r < 2; ++r)
-    for (size_t i = 0; i < 9; ++i) b[54 + r * 12 + i] = rows[r][i];
-  return b;
-}
 
 Bytes RedDotGif() {
   return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0,

@@ -16,6 +16,7 @@
 #include "kernel/builtin_modules.h"
 #include "kit/picture.h"
 #include "testing/canvas.h"
+#include "testing/picture_files.h"
 #include "testing/test_device.h"
 
 namespace kit::testing {
@@ -44,8 +45,7 @@ class PictureTest : public ce::testing::DeviceTest {
   int wait_cursor_shown_ = 0;
 };
 
-// 3 x 2, 24-bit BMP: red, green, blue over white, black, grey.
-Bytes SmallBmp();
+using ce::testing::SmallBmp;
 // 1 x 1 GIF: red.
 Bytes RedDotGif();
 // 3 x 1 XBM: white, black, white.

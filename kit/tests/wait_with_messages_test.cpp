@@ -1,4 +1,5 @@
 // The bounded wait that keeps window messages flowing.
+#include "kernel/clock.h"
 #include "kit/tests/busy_fixture.h"
 
 namespace kit::testing {
@@ -7,9 +8,11 @@ namespace {
 struct Counter {
   static inline int messages = 0;
   static inline int post_more = 0;
+  static inline int takes_ms = 0;  // virtual time each message takes
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_APP) {
       ++messages;
+      ce::TestClock::Advance(takes_ms);
       // Posts the next one from inside the wait, as a repainting bar does.
       if (post_more > 0) {
         --post_more;
@@ -31,6 +34,7 @@ class WaitTest : public BusyTest {
     RegisterClassW(&wc);
     Counter::messages = 0;
     Counter::post_more = 0;
+    Counter::takes_ms = 0;
     window_ = CreateWindowExW(0, u"Counter", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
   bool QuitWaiting() {
@@ -61,6 +65,26 @@ TEST_F(WaitTest, AZeroWaitDispatchesWhatIsWaiting) {
   PostMessageW(window_, WM_APP, 0, 0);
   EXPECT_EQ(WaitWithMessages(0, nullptr, 0), kWaitTimeRanOut);
   EXPECT_EQ(Counter::messages, 2);
+}
+
+// On a busy machine the clock moves on between the start of the wait and each message: what
+// was waiting is dispatched all the same, and a procedure that keeps posting is cut off.
+TEST_F(WaitTest, AZeroWaitDispatchesWhatIsWaitingWhileTheClockMovesOn) {
+  ce::TestClock clock;
+  Counter::takes_ms = 5;
+  for (int i = 0; i < 3; ++i) PostMessageW(window_, WM_APP, 0, 0);
+  EXPECT_EQ(WaitWithMessages(0, nullptr, 0), kWaitTimeRanOut);
+  EXPECT_EQ(Counter::messages, 3);
+
+  Counter::messages = 0;
+  Counter::post_more = 1'000'000;
+  PostMessageW(window_, WM_APP, 0, 0);
+  EXPECT_EQ(WaitWithMessages(0, nullptr, 0), kWaitTimeRanOut);
+  EXPECT_LT(Counter::messages, 1000) << "the wait ends";
+  Counter::post_more = 0;
+  MSG msg;
+  while (PeekMessageW(&msg, window_, WM_APP, WM_APP, PM_REMOVE)) {
+  }
 }
 
 TEST_F(WaitTest, ACountWithoutHandlesWaitsOnMessagesAlone) {

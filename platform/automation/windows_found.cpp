@@ -37,8 +37,6 @@ HWND FindDescendant(HWND parent, int control_id, int depth) {
   return nullptr;
 }
 
-bool Contains(const RECT& rect, POINT point) { return PtInRect(&rect, point); }
-
 }  // namespace
 
 HWND FindWindowMatching(const WindowMatch& match) {

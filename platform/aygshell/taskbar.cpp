@@ -9,8 +9,6 @@
 namespace ce::aygshell {
 namespace {
 
-bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p); }
-
 // On the handheld the taskbar belongs to the shell's own program, which repaints it while the
 // program in front is busy and takes no messages (printing): here it paints at once.
 void RepaintNow(HWND taskbar) {
@@ -24,7 +22,7 @@ void TapNotifyIcon(POINT at, UINT stylus_message) {
   auto& icons = State().icons;
   for (size_t i = 0; i < icons.size(); ++i) {
     std::optional<RECT> place = NotifyIconRect(i);
-    if (!place || !Contains(*place, at)) continue;
+    if (!place || !PtInRect(&*place, at)) continue;
     const NotifyIcon& icon = icons[i];
     if (icon.callback_message && IsWindow(icon.owner))
       PostMessageW(icon.owner, icon.callback_message, icon.id, stylus_message);
@@ -37,7 +35,8 @@ void TapNotifyIcon(POINT at, UINT stylus_message) {
 // focus: the taskbar never activates. "ok" confirms the window as its own OK button would;
 // "X" asks it to close.
 void PressDoneButton(HWND taskbar, POINT at) {
-  if (ShownDoneButton() == DoneButton::None || !Contains(DoneButtonRect(), at)) return;
+  const RECT done = DoneButtonRect();
+  if (ShownDoneButton() == DoneButton::None || !PtInRect(&done, at)) return;
   State().done_pressed = true;
   SetCapture(taskbar);
   RepaintNow(taskbar);
@@ -49,7 +48,8 @@ void ReleaseDoneButton(HWND taskbar, POINT at) {
   if (GetCapture() == taskbar) ReleaseCapture();
   RepaintNow(taskbar);
   HWND front = GetForegroundWindow();
-  if (!front || front == taskbar || !Contains(DoneButtonRect(), at)) return;
+  const RECT done = DoneButtonRect();
+  if (!front || front == taskbar || !PtInRect(&done, at)) return;
   switch (ShownDoneButton()) {
     case DoneButton::Ok: PostMessageW(front, WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0); break;
     case DoneButton::Close: PostMessageW(front, WM_CLOSE, 0, 0); break;

@@ -88,7 +88,7 @@ bool StretchCopyPart(DeviceContext& dc, int dx, int dy, int dw, int dh, const Su
   if (!MakeAxis(dx, dw, sx, sw, &ax) || !MakeAxis(dy, dh, sy, sh, &ay)) return true;
 
   RECT area{ax.dst_start, ay.dst_start, ax.dst_start + ax.dst_size, ay.dst_start + ay.dst_size};
-  if (!IntersectRects(&area, area, part)) return true;
+  if (!IntersectRect(&area, &area, &part)) return true;
   const int cols = area.right - area.left;
   const bool scaled = ax.dst_size != ax.src_size || ay.dst_size != ay.src_size || ax.mirror || ay.mirror;
   const bool same_surface = &source == target;

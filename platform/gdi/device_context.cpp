@@ -9,8 +9,6 @@
 
 namespace ce::gdi {
 
-bool IntersectRects(RECT* out, const RECT& a, const RECT& b) { return IntersectRect(out, &a, &b); }
-
 DeviceContext::~DeviceContext() {
   if (state_.bitmap) --state_.bitmap->selections;
 }

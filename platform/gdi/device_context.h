@@ -83,7 +83,4 @@ HDC AddDC(std::shared_ptr<DeviceContext> dc);
 // one-pixel monochrome bitmap).
 std::shared_ptr<DeviceContext> NewDC(DcKind kind);
 
-bool IntersectRects(RECT* out, const RECT& a, const RECT& b);
-inline bool IsEmptyRect(const RECT& r) { return IsRectEmpty(&r); }
-
 }  // namespace ce::gdi

@@ -34,7 +34,6 @@ class BitmapObject : public GdiObject {
   BitmapObject(std::shared_ptr<Surface> surface, BitmapKind kind)
       : GdiObject(ObjectType::Bitmap), surface_(std::move(surface)), kind_(kind) {}
   Surface& Pixels() const { return *surface_; }
-  const std::shared_ptr<Surface>& SharedPixels() const { return surface_; }
   BitmapKind Kind() const { return kind_; }
   // A bitmap is selected into at most one device context at a time.
   std::atomic<int> selections{0};

@@ -84,8 +84,9 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
   bool image = (diFlags & DI_IMAGE) != 0 || diFlags == 0;
   bool mask = (diFlags & DI_MASK) != 0 || diFlags == 0;
   for (const RECT& part : dc->DrawableRects()) {
+    const RECT drawn{xLeft, yTop, xLeft + w, yTop + h};
     RECT area;
-    if (!IntersectRects(&area, RECT{xLeft, yTop, xLeft + w, yTop + h}, part)) continue;
+    if (!IntersectRect(&area, &drawn, &part)) continue;
     for (int y = area.top; y < area.bottom; ++y) {
       int sy = (y - yTop) * p.height / h;
       for (int x = area.left; x < area.right; ++x) {

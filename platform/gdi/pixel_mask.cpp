@@ -5,7 +5,7 @@
 namespace ce::gdi {
 
 PixelMask::PixelMask(RECT box) : box_(box) {
-  if (IsEmptyRect(box_)) box_ = RECT{0, 0, 0, 0};
+  if (IsRectEmpty(&box_)) box_ = RECT{0, 0, 0, 0};
   width_ = box_.right - box_.left;
   bits_.assign(static_cast<size_t>(width_) * (box_.bottom - box_.top), 0);
 }
@@ -82,7 +82,7 @@ template <class Fn>
 void ForEachDrawable(DeviceContext& dc, const PixelMask& mask, Fn fn) {
   for (const RECT& part : dc.DrawableRects()) {
     RECT area;
-    if (!IntersectRects(&area, mask.Box(), part)) continue;
+    if (!IntersectRect(&area, &mask.Box(), &part)) continue;
     for (int y = area.top; y < area.bottom; ++y) {
       for (int x = area.left; x < area.right; ++x) {
         if (mask.Get(x, y)) fn(dc.ToSurfaceX(x), dc.ToSurfaceY(y));

@@ -57,7 +57,7 @@ Result<PngPixels> ReadPngFile(const std::filesystem::path& file) {
 
 Status WriteSurfacePng(const Surface& surface, RECT area, const std::filesystem::path& file) {
   RECT whole{0, 0, surface.Width(), surface.Height()};
-  if (!IntersectRects(&area, area, whole)) return Error{ERROR_INVALID_PARAMETER};
+  if (!IntersectRect(&area, &area, &whole)) return Error{ERROR_INVALID_PARAMETER};
   int w = area.right - area.left, h = area.bottom - area.top;
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
   std::vector<int> xs(static_cast<size_t>(w));

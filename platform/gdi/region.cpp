@@ -5,18 +5,11 @@
 namespace ce::gdi {
 namespace {
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT Overlap(const RECT& a, const RECT& b) {
-  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-}
-
 // What is left of `from` once `cut` is taken away: up to four rectangles, the bands above
 // and below the cut across the whole width, and the pieces beside it.
 void AppendDifference(const RECT& from, const RECT& cut, std::vector<RECT>& out) {
-  RECT o = Overlap(from, cut);
-  if (IsEmpty(o)) {
+  RECT o;
+  if (!IntersectRect(&o, &from, &cut)) {
     out.push_back(from);
     return;
   }
@@ -29,7 +22,7 @@ void AppendDifference(const RECT& from, const RECT& cut, std::vector<RECT>& out)
 }  // namespace
 
 Region::Region(const RECT& rect) {
-  if (!IsEmpty(rect)) rects_.push_back(rect);
+  if (!IsRectEmpty(&rect)) rects_.push_back(rect);
 }
 
 RECT Region::Box() const {
@@ -60,8 +53,8 @@ bool Region::Contains(int x, int y) const {
 void Region::Intersect(const RECT& rect) {
   std::vector<RECT> kept;
   for (const RECT& r : rects_) {
-    RECT o = Overlap(r, rect);
-    if (!IsEmpty(o)) kept.push_back(o);
+    RECT o;
+    if (IntersectRect(&o, &r, &rect)) kept.push_back(o);
   }
   rects_ = std::move(kept);
 }
@@ -70,15 +63,15 @@ void Region::Intersect(const Region& other) {
   std::vector<RECT> kept;
   for (const RECT& a : rects_) {
     for (const RECT& b : other.rects_) {
-      RECT o = Overlap(a, b);
-      if (!IsEmpty(o)) kept.push_back(o);
+      RECT o;
+      if (IntersectRect(&o, &a, &b)) kept.push_back(o);
     }
   }
   rects_ = std::move(kept);
 }
 
 void Region::Subtract(const RECT& rect) {
-  if (IsEmpty(rect)) return;
+  if (IsRectEmpty(&rect)) return;
   std::vector<RECT> kept;
   for (const RECT& r : rects_) AppendDifference(r, rect, kept);
   rects_ = std::move(kept);

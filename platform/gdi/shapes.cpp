@@ -33,7 +33,7 @@ void FillArea(DeviceContext& dc, const RECT& area, COLORREF color) {
   uint32_t raw = s->Encode(color);
   for (const RECT& part : dc.DrawableRects()) {
     RECT r;
-    if (!IntersectRects(&r, area, part)) continue;
+    if (!IntersectRect(&r, &area, &part)) continue;
     for (int y = r.top; y < r.bottom; ++y) s->FillRaw(dc.ToSurfaceY(y), dc.ToSurfaceX(r.left), dc.ToSurfaceX(r.right), raw);
   }
 }
@@ -84,7 +84,7 @@ BOOL DrawShape(HDC hdc, RECT r, int cw, int ch) {
   if (!dc) return FALSE;
   if (r.right < r.left) std::swap(r.left, r.right);
   if (r.bottom < r.top) std::swap(r.top, r.bottom);
-  if (IsEmptyRect(r)) return TRUE;
+  if (IsRectEmpty(&r)) return TRUE;
   PixelMask shape = RoundedShape(r, cw, ch);
   PixelMask border(RECT{0, 0, 0, 0});
   if (HasPen(*dc)) border = shape.Border(dc->State().pen->Width());
@@ -107,11 +107,11 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   auto dc = DrawingDC(hdc);
   if (!dc) return FALSE;
   RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-  if (IsEmptyRect(r)) return TRUE;
+  if (IsRectEmpty(&r)) return TRUE;
   int pen = HasPen(*dc) ? dc->State().pen->Width() : 0;
   if (HasBrush(*dc)) {
     RECT inside{r.left + pen, r.top + pen, r.right - pen, r.bottom - pen};
-    if (!IsEmptyRect(inside)) FillArea(*dc, inside, dc->State().brush->brush.lbColor);
+    if (!IsRectEmpty(&inside)) FillArea(*dc, inside, dc->State().brush->brush.lbColor);
   }
   if (pen > 0) {
     PixelMask border(r);
@@ -205,7 +205,7 @@ BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
   }
   RECT drawable = dc->DrawableRect();
   RECT clipped;
-  if (!IntersectRects(&clipped, box, drawable)) return TRUE;
+  if (!IntersectRect(&clipped, &box, &drawable)) return TRUE;
   if (HasBrush(*dc)) {
     PixelMask fill(clipped);
     for (int y = clipped.top; y < clipped.bottom; ++y) {

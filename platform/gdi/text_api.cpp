@@ -43,7 +43,7 @@ BOOL DrawTextAt(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
     uint32_t raw = surface->Encode(st.bk_color);
     for (const RECT& part : dc.DrawableRects()) {
       RECT r;
-      if (!IntersectRects(&r, *rect, part)) continue;
+      if (!IntersectRect(&r, rect, &part)) continue;
       for (int yy = r.top; yy < r.bottom; ++yy) surface->FillRaw(dc.ToSurfaceY(yy), dc.ToSurfaceX(r.left), dc.ToSurfaceX(r.right), raw);
     }
   }

@@ -57,7 +57,7 @@ void DrawRunPart(DeviceContext& dc, RenderedFont& font, int x, int top, const Te
   }
   if (background == Background::Opaque) {
     RECT cell{x, top, x + total, top + tm.tmHeight};
-    if (IntersectRects(&cell, cell, area)) FillCell(dc, cell, dc.State().bk_color);
+    if (IntersectRect(&cell, &cell, &area)) FillCell(dc, cell, dc.State().bk_color);
   }
   bool mono = s->BitsPerPixel() == 1 || font.Record().lfQuality == NONANTIALIASED_QUALITY;
   Smoothing smoothing = mono ? Smoothing::Monochrome : Smoothing::AntiAliased;
@@ -98,7 +98,7 @@ void DrawRunPart(DeviceContext& dc, RenderedFont& font, int x, int top, const Te
   int thickness = std::max<int>(1, (tm.tmHeight - tm.tmInternalLeading) / 14);
   auto line = [&](int y, int x0, int x1) {
     RECT r{x0, y, x1, y + thickness};
-    if (IntersectRects(&r, r, area)) FillCell(dc, r, color);
+    if (IntersectRect(&r, &r, &area)) FillCell(dc, r, color);
   };
   if (font.Record().lfUnderline) line(baseline + std::max<int>(1, tm.tmDescent / 2), x, x + total);
   if (font.Record().lfStrikeOut) line(baseline - (tm.tmAscent - tm.tmInternalLeading) / 3, x, x + total);
@@ -116,7 +116,7 @@ void DrawRun(DeviceContext& dc, RenderedFont& font, int x, int top, const TextRu
   if (!dc.Target()) return;
   for (const RECT& part : dc.DrawableRects()) {
     RECT area;
-    if (IntersectRects(&area, clip, part)) DrawRunPart(dc, font, x, top, run, area, background);
+    if (IntersectRect(&area, &clip, &part)) DrawRunPart(dc, font, x, top, run, area, background);
   }
 }
 

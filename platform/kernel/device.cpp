@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "kernel/process_records.h"
+#include "kernel/program_links.h"
 
 namespace ce {
 namespace {
@@ -94,8 +95,12 @@ fs::path DocumentsFromUserDirs() {
 
 }  // namespace
 
+// Nothing registers itself from a static initialiser (a link flag could drop it): the modules
+// that own tasks offer a function that registers them (ce::registry::RegisterFirstStartTasks,
+// ...), and a program calls those it needs. Several may register the same task: the last wins.
 void RegisterFirstStartTask(FirstStartTask task) {
   auto& tasks = Tasks();
+  std::erase_if(tasks, [&](const FirstStartTask& known) { return known.name == task.name; });
   tasks.push_back(std::move(task));
   std::stable_sort(tasks.begin(), tasks.end(),
                    [](const FirstStartTask& a, const FirstStartTask& b) { return a.order < b.order; });
@@ -228,6 +233,8 @@ Status Device::RunFirstStart(const DeviceOptions& options) {
     if (!documents.empty() && !fs::exists(fs::symlink_status(root_ / "Documents", ec)))
       CE_TRY_STATUS(MakeLink("Documents", documents, /*read_only=*/true));
   }
+  if (Status linked = LinkDevicePrograms(*this); !linked.ok())
+    return OpenFailed(linked.code(), "link the programs into", root_ / "Windows", "error " + std::to_string(linked.code()));
   for (const FirstStartTask& task : Tasks()) {
     Status done = task.run(*this);
     if (!done.ok()) {

@@ -24,8 +24,8 @@ struct DeviceOptions {
   bool no_documents = false;
 };
 
-// Work done once, when a device is made: folders, registry defaults, installed printers,
-// sample files. Modules register their tasks when loaded; tasks run in ascending order.
+// Work done once when a device is made (registry defaults, printers, samples): each program
+// registers what it needs at its start, before it uses the device; by order, once per name.
 struct FirstStartTask {
   std::string name;
   int order;

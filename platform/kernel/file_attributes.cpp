@@ -29,7 +29,8 @@ Result<WIN32_FILE_ATTRIBUTE_DATA> Describe(LPCWSTR file_name) {
   FileTimes times = TimesOf(AT_FDCWD, found.mapped.host.c_str(), found.info);
   uint64_t size = S_ISDIR(found.info.st_mode) ? 0 : static_cast<uint64_t>(found.info.st_size);
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  data.dwFileAttributes = AttributesOf(found.info, found.mapped.name, found.mapped.read_only);
+  data.dwFileAttributes =
+      AttributesOf(found.info, found.mapped.name, found.mapped.read_only, KeptAttributes(found.mapped.host));
   data.ftCreationTime = times.creation;
   data.ftLastAccessTime = times.last_access;
   data.ftLastWriteTime = times.last_write;
@@ -38,8 +39,8 @@ Result<WIN32_FILE_ATTRIBUTE_DATA> Describe(LPCWSTR file_name) {
   return data;
 }
 
-// Only the read-only attribute has a place on the host (the write permission); hidden is
-// the name itself, and the others are accepted without being kept.
+// The read-only attribute is the write permission; hidden, system and archive are kept with
+// the file; the others are accepted without being kept.
 Status SetAttributes(LPCWSTR file_name, DWORD attributes) {
   std::u16string_view path = CE_TRY(PathArgument(file_name));
   MappedPath mapped = CE_TRY(ResolveHandheldPath(path, PathAccess::Write));
@@ -47,6 +48,7 @@ Status SetAttributes(LPCWSTR file_name, DWORD attributes) {
   struct stat info;
   if (stat(mapped.host.c_str(), &info) != 0) return ErrnoError(errno);
   if (S_ISDIR(info.st_mode)) return Ok();
+  KeepAttributes(-1, mapped.host, attributes);
   mode_t mode = info.st_mode & 07777;
   mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~0222) : (mode | S_IWUSR);
   if (mode != (info.st_mode & 07777) && chmod(mapped.host.c_str(), mode) != 0)

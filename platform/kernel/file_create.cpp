@@ -139,6 +139,8 @@ Result<HANDLE> CreateFile(LPCWSTR file_name, DWORD desired_access, DWORD disposi
 
   Opened opened = CE_TRY(OpenWithDisposition(mapped.host, mapped.exists, OpenFlags(access),
                                              disposition, NewFileMode(flags_and_attributes)));
+  // A file made anew (or emptied to be made again) takes the attributes it was made with.
+  if (!opened.existed || disposition == CREATE_ALWAYS) KeepAttributes(opened.fd, mapped.host, flags_and_attributes);
   auto file = std::make_shared<FileObject>(opened.fd, access, mapped.host);
   uintptr_t handle = HandleTable::Instance().Insert(HandleKind::File, std::move(file));
   if (!handle) return Error{ERROR_TOO_MANY_OPEN_FILES};

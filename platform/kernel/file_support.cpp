@@ -4,10 +4,13 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "kernel/device.h"
 
@@ -132,8 +135,31 @@ bool StatusAt(int dirfd, const char* name, Links links, HostFileStatus* status) 
   return true;
 }
 
-DWORD AttributesOf(const struct stat& info, std::string_view name, bool below_read_only_link) {
-  DWORD attributes = 0;
+namespace {
+constexpr const char* kAttributesName = "user.ce.attributes";
+}  // namespace
+
+DWORD KeptAttributes(const fs::path& host) {
+  char text[16] = {};
+  ssize_t length = getxattr(host.c_str(), kAttributesName, text, sizeof text - 1);
+  if (length <= 0) return 0;
+  return static_cast<DWORD>(std::strtoul(text, nullptr, 10)) & kKeptAttributes;
+}
+
+void KeepAttributes(int fd, const fs::path& host, DWORD attributes) {
+  attributes &= kKeptAttributes;
+  if (attributes == 0) {
+    if (fd >= 0) fremovexattr(fd, kAttributesName);
+    else removexattr(host.c_str(), kAttributesName);
+    return;
+  }
+  std::string text = std::to_string(attributes);
+  if (fd >= 0) fsetxattr(fd, kAttributesName, text.data(), text.size(), 0);
+  else setxattr(host.c_str(), kAttributesName, text.data(), text.size(), 0);
+}
+
+DWORD AttributesOf(const struct stat& info, std::string_view name, bool below_read_only_link, DWORD kept) {
+  DWORD attributes = kept & kKeptAttributes;
   if (S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
   if (!name.empty() && name.front() == '.') attributes |= FILE_ATTRIBUTE_HIDDEN;
   if (below_read_only_link || (!S_ISDIR(info.st_mode) && !(info.st_mode & S_IWUSR)))

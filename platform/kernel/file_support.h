@@ -73,10 +73,16 @@ struct HostFileStatus {
 enum class Links { kLeave, kFollow };
 bool StatusAt(int dirfd, const char* name, Links links, HostFileStatus* status);
 
-// The handheld's attributes of a host file. Hidden: the handheld name starts with a dot.
-// Read-only: the owner may not write it, or it lies below a read-only device link. A file
-// with none of these is FILE_ATTRIBUTE_NORMAL.
-DWORD AttributesOf(const struct stat& info, std::string_view name, bool below_read_only_link);
+// The handheld's attributes of a host file. Hidden: the handheld name starts with a dot, or
+// the file keeps it. Read-only: the owner may not write it, or it lies below a read-only
+// device link. Hidden, system and archive are kept with the file (an extended attribute);
+// a host without them keeps none. A file with none of these is FILE_ATTRIBUTE_NORMAL.
+DWORD AttributesOf(const struct stat& info, std::string_view name, bool below_read_only_link,
+                   DWORD kept = 0);
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+DWORD KeptAttributes(const fs::path& host);
+// Keeps the kept bits of `attributes` with the file (by descriptor when fd >= 0).
+void KeepAttributes(int fd, const fs::path& host, DWORD attributes);
 
 // The object store's identifier of a file: stable for as long as the file lives, taken from
 // its inode (unique among the files on the root's file system, given as root_device).

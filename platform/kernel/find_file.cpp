@@ -1,9 +1,10 @@
-// Directory searches: FindFirstFileW, FindNextFileW, FindClose.
+// Directory searches: FindFirstFileW, FindFirstFileExW, FindNextFileW, FindClose.
 //
 // A search reads the folder once when it starts, keeping the matching names with the entry
 // type the read gives (sorted, so that a search is repeatable), and describes each entry
 // only when it is handed out, with one look at it through the open folder; an entry gone by
-// then is passed over. "." and ".." are not listed, nor the device's own files at the root, names the
+// then is passed over. A search for folders only passes over what the read already says is
+// something else, without looking at it. "." and ".." are not listed, nor the device's own files at the root, names the
 // handheld cannot spell, and links that lead out of the device.
 #include <dirent.h>
 #include <fcntl.h>
@@ -43,9 +44,10 @@ struct OpenFolder {
 
 class FindObject : public KernelObject {
  public:
-  FindObject(std::u16string folder, MappedPath mapped, OpenFolder open_folder, std::vector<FoundName> names)
+  FindObject(std::u16string folder, MappedPath mapped, OpenFolder open_folder, std::vector<FoundName> names,
+             bool folders_only)
       : folder_(std::move(folder)), mapped_(std::move(mapped)), names_(std::move(names)),
-        root_device_(open_folder.root_device),
+        root_device_(open_folder.root_device), folders_only_(folders_only),
         // Entries are looked at relative to the open folder: one short lookup each.
         folder_fd_(open_folder.fd) {}
   ~FindObject() override {
@@ -73,20 +75,22 @@ class FindObject : public KernelObject {
       if (!StatusAt(folder_fd_, name.host.c_str(), Links::kLeave, &status)) return false;
       link = S_ISLNK(status.info.st_mode);  // made a link since the folder was read
     }
+    fs::path host = mapped_.host / name.host;
     if (link) {
       // A link is listed as what it leads to, when the device lets the handheld follow it.
       std::u16string path = folder_ + u"\\" + name.handheld;
       Result<MappedPath> target = ResolveHandheldPath(path, PathAccess::Read);
       if (!target.ok() || !target->exists) return false;
       read_only = target->read_only;
+      host = target->host;
       if (!StatusAt(AT_FDCWD, target->host.c_str(), Links::kFollow, &status)) return false;
     }
     const struct stat& info = status.info;
-    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+    if (!S_ISDIR(info.st_mode) && (folders_only_ || !S_ISREG(info.st_mode))) return false;
     const FileTimes& times = status.times;
     uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
     *data = WIN32_FIND_DATAW{};
-    data->dwFileAttributes = AttributesOf(info, name.host, read_only);
+    data->dwFileAttributes = AttributesOf(info, name.host, read_only, KeptAttributes(host));
     data->ftCreationTime = times.creation;
     data->ftLastAccessTime = times.last_access;
     data->ftLastWriteTime = times.last_write;
@@ -104,6 +108,7 @@ class FindObject : public KernelObject {
   std::vector<FoundName> names_;
   size_t next_ = 0;
   dev_t root_device_;
+  bool folders_only_;
   int folder_fd_;
 };
 
@@ -122,32 +127,40 @@ Result<OpenFolder> OpenSearchFolder(const MappedPath& folder) {
   return opened;
 }
 
-Result<std::vector<FoundName>> MatchingNames(const OpenFolder& folder, const FindPattern& pattern) {
-  // The read has a descriptor of its own; the folder's stays open for the search.
-  int read_fd = dup(folder.fd);
-  DIR* opened = read_fd >= 0 ? fdopendir(read_fd) : nullptr;
-  if (!opened) {
-    int error = errno;
-    if (read_fd >= 0) close(read_fd);
-    return Error{ErrorFromErrno(error)};
-  }
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opened, closedir);
+// Whether the folder's read tells that an entry is not a folder (a link or an unknown type
+// has to be looked at).
+bool ReadSaysNotAFolder(unsigned char type) { return type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN; }
+
+Result<std::vector<FoundName>> MatchingNames(const OpenFolder& folder, const FindPattern& pattern,
+                                             bool folders_only) {
+  // Read straight from the folder's descriptor, which the search keeps for its lookups: where
+  // the read leaves it does not matter to them.
+  constexpr size_t kReadSize = 32 * 1024;
+  std::unique_ptr<char[]> buffer(new char[kReadSize]);
   std::vector<FoundName> names;
-  while (dirent* entry = readdir(dir.get())) {
-    std::string_view host = entry->d_name;
-    if (host == "." || host == "..") continue;
-    if (folder.at_root && IsDeviceBookkeepingName(host)) continue;
-    std::optional<std::u16string> handheld = ToHandheldName(host);
-    if (!handheld || handheld->size() >= MAX_PATH) continue;
-    if (!pattern.Matches(*handheld)) continue;
-    names.push_back({std::string(host), std::move(*handheld), entry->d_type});
+  for (;;) {
+    ssize_t got = getdents64(folder.fd, buffer.get(), kReadSize);
+    if (got < 0) return Error{ErrorFromErrno(errno)};
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.get() + at);
+      at += entry->d_reclen;
+      std::string_view host = entry->d_name;
+      if (host == "." || host == "..") continue;
+      if (folders_only && ReadSaysNotAFolder(entry->d_type)) continue;
+      if (folder.at_root && IsDeviceBookkeepingName(host)) continue;
+      std::optional<std::u16string> handheld = ToHandheldName(host);
+      if (!handheld || handheld->size() >= MAX_PATH) continue;
+      if (!pattern.Matches(*handheld)) continue;
+      names.push_back({std::string(host), std::move(*handheld), entry->d_type});
+    }
   }
   std::sort(names.begin(), names.end(),
             [](const FoundName& a, const FoundName& b) { return a.host < b.host; });
   return names;
 }
 
-Result<HANDLE> FindFirst(LPCWSTR file_name, WIN32_FIND_DATAW* data) {
+Result<HANDLE> FindFirst(LPCWSTR file_name, WIN32_FIND_DATAW* data, bool folders_only) {
   std::u16string_view path = CE_TRY(PathArgument(file_name));
   if (!data) return Error{ERROR_INVALID_PARAMETER};
   size_t split = path.size();
@@ -162,12 +175,13 @@ Result<HANDLE> FindFirst(LPCWSTR file_name, WIN32_FIND_DATAW* data) {
   MappedPath mapped = CE_TRY(ResolveHandheldPath(folder.empty() ? u"\\" : folder, PathAccess::Read));
   if (!mapped.exists) return Error{ERROR_PATH_NOT_FOUND};
   OpenFolder opened = CE_TRY(OpenSearchFolder(mapped));
-  Result<std::vector<FoundName>> names = MatchingNames(opened, FindPattern(name_pattern));
+  Result<std::vector<FoundName>> names = MatchingNames(opened, FindPattern(name_pattern), folders_only);
   if (!names) {
     close(opened.fd);
     return names.error();
   }
-  auto search = std::make_shared<FindObject>(std::move(folder), std::move(mapped), opened, std::move(*names));
+  auto search =
+      std::make_shared<FindObject>(std::move(folder), std::move(mapped), opened, std::move(*names), folders_only);
   if (!search->Next(data)) return Error{ERROR_FILE_NOT_FOUND};
   uintptr_t handle = HandleTable::Instance().Insert(HandleKind::FindFile, std::move(search));
   if (!handle) return Error{ERROR_TOO_MANY_OPEN_FILES};
@@ -186,7 +200,20 @@ Status FindNext(HANDLE handle, WIN32_FIND_DATAW* data) {
 }  // namespace ce
 
 extern "C" HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
-  ce::Result<HANDLE> handle = ce::FindFirst(lpFileName, lpFindFileData);
+  ce::Result<HANDLE> handle = ce::FindFirst(lpFileName, lpFindFileData, false);
+  if (!handle.ok()) return ce::Fail(handle.code(), INVALID_HANDLE_VALUE);
+  return *handle;
+}
+
+extern "C" HANDLE FindFirstFileExW(LPCWSTR lpFileName, FINDEX_INFO_LEVELS fInfoLevelId, LPVOID lpFindFileData,
+                                   FINDEX_SEARCH_OPS fSearchOp, LPVOID lpSearchFilter, DWORD dwAdditionalFlags) {
+  if (fInfoLevelId != FindExInfoStandard || lpSearchFilter || dwAdditionalFlags)
+    return ce::Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  if (fSearchOp == FindExSearchLimitToDevices) return ce::Fail(ERROR_NOT_SUPPORTED, INVALID_HANDLE_VALUE);
+  if (fSearchOp != FindExSearchNameMatch && fSearchOp != FindExSearchLimitToDirectories)
+    return ce::Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  ce::Result<HANDLE> handle = ce::FindFirst(lpFileName, static_cast<WIN32_FIND_DATAW*>(lpFindFileData),
+                                            fSearchOp == FindExSearchLimitToDirectories);
   if (!handle.ok()) return ce::Fail(handle.code(), INVALID_HANDLE_VALUE);
   return *handle;
 }

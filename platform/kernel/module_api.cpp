@@ -4,6 +4,7 @@
 
 #include "ce/modules.h"
 #include "ce/resources.h"
+#include "kernel/builtin_modules.h"
 #include "kernel/module_loader.h"
 #include "kernel/module_names.h"
 
@@ -102,6 +103,13 @@ const bool kCoreExports = [] {
                             {"FreeResource", 0, reinterpret_cast<void*>(&FreeResource)},
                             {"LoadStringW", 0, reinterpret_cast<void*>(&LoadStringW)},
                         });
+  return true;
+}();
+
+// The application framework ("mfcce300.dll"): its classes are linked into the programs that
+// use them, so the module exports nothing, but it is there to be loaded, as installers check.
+const bool kFrameworkModule = [] {
+  ce::RegisterBuiltinModule(u"mfcce300.dll", {});
   return true;
 }();
 

@@ -20,23 +20,11 @@ struct Programs {
 };
 
 Programs& Registered() {
-  static Programs* programs = new Programs;
+  // The programs of the handheld that our hosts provide; the application registers its own.
+  static Programs* programs = new Programs{
+      .by_name = {{u"ctlpnl.exe", "ce-ctlpnl"}, {u"peghelp.exe", "ce-peghelp"}, {u"ORB-60.cpl", "ORB-60.cpl"}}};
   return *programs;
 }
-
-struct LinkProgramsTask {
-  LinkProgramsTask() {
-    RegisterFirstStartTask({"link the device's programs", 20, [](const Device& device) {
-                              // The task gets the device being made; linking records links in it.
-                              return LinkDevicePrograms(const_cast<Device&>(device));
-                            }});
-    // The programs of the handheld that our hosts provide.
-    RegisterDeviceProgram(u"ctlpnl.exe", "ce-ctlpnl");
-    RegisterDeviceProgram(u"peghelp.exe", "ce-peghelp");
-    RegisterDeviceProgram(u"ORB-60.cpl", "ORB-60.cpl");
-  }
-};
-const LinkProgramsTask link_programs_task;
 
 }  // namespace
 

@@ -16,12 +16,7 @@ Status ImportDefaults(const Device& device) {
   return imported;
 }
 
-namespace {
-
-const bool kRegistered = [] {
-  RegisterFirstStartTask({"registry defaults", 10, &ImportDefaults});
-  return true;
-}();
-
-}  // namespace
+void RegisterFirstStartTasks() {
+  RegisterFirstStartTask({"registry defaults", kDefaultsFirstStartOrder, &ImportDefaults});
+}
 }  // namespace ce::registry

@@ -14,6 +14,10 @@ namespace ce::testing {
 // driver at all.
 inline bool AskForOffscreenDisplay() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen,dummy");
+  // The display draws with SDL's software renderer; without this the offscreen driver puts
+  // a GL one (mesa, through EGL) under it, which SDL loads and unloads again, and what mesa
+  // keeps for the life of the process is then reported as leaked by modules no longer there.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SetDisplayMode(DisplayMode::Always);
   return SDL_GetNumVideoDrivers() > 0;
 }

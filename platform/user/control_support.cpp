@@ -77,8 +77,6 @@ POINT PointOf(LPARAM lparam) {
   return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
 }
 
-bool Contains(const RECT& rect, POINT point) { return PtInRect(&rect, point); }
-
 void FillWhite(HDC dc, const RECT& rect) { FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); }
 
 void FillBlack(HDC dc, const RECT& rect) { FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }

@@ -47,7 +47,6 @@ size_t CharacterAt(HFONT font, std::u16string_view text, int x);
 
 // Signed coordinates of a mouse message's lParam.
 POINT PointOf(LPARAM lparam);
-bool Contains(const RECT& rect, POINT point);
 
 // Drawing in the flat look, inside a paint or window DC.
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);

@@ -107,7 +107,7 @@ void ButtonUp(Window& window, LPARAM lparam) {
   if (GetCapture() == hwnd) ReleaseCapture();
   RECT client;
   GetClientRect(hwnd, &client);
-  if (pushed && Contains(client, PointOf(lparam))) Click(window);
+  if (pushed && PtInRect(&client, PointOf(lparam))) Click(window);
 }
 
 void ButtonDown(Window& window) {
@@ -123,7 +123,7 @@ void StylusMove(Window& window, LPARAM lparam) {
   if (GetCapture() != window.hwnd) return;
   RECT client;
   GetClientRect(window.hwnd, &client);
-  SetPushed(window, Contains(client, PointOf(lparam)));
+  SetPushed(window, PtInRect(&client, PointOf(lparam)));
 }
 
 void FocusChange(Window& window, bool focused) {

@@ -218,7 +218,7 @@ LRESULT ItemFromPoint(Window& window, POINT point) {
   ListBoxState& state = ControlState<ListBoxState>(window);
   RECT client;
   GetClientRect(window.hwnd, &client);
-  bool outside = !Contains(client, point);
+  bool outside = !PtInRect(&client, point);
   int index = state.top + std::max<int>(point.y, 0) / ItemHeight(window);
   if (state.items.empty()) return MAKELONG(0, 1);
   if (index >= Count(state)) {
@@ -279,7 +279,7 @@ void StylusDown(Window& window, LPARAM lparam) {
   POINT point = PointOf(lparam);
   RECT client;
   GetClientRect(window.hwnd, &client);
-  if (state.combo && !Contains(client, point)) {
+  if (state.combo && !PtInRect(&client, point)) {
     ComboListDone(state.combo, Choice::Cancel);
     return;
   }
@@ -306,7 +306,7 @@ void StylusUp(Window& window, LPARAM lparam) {
     // so that the next tap outside it closes it.
     RECT client;
     GetClientRect(window.hwnd, &client);
-    if (Contains(client, PointOf(lparam))) {
+    if (PtInRect(&client, PointOf(lparam))) {
       ComboListSelectionMoved(state.combo);
       ComboListDone(state.combo, Choice::Accept);
     }

@@ -267,11 +267,11 @@ void Stylus(Tracking& tracking, const MSG& msg) {
     PopupLevel& level = tracking.levels[depth];
     RECT outer;
     GetWindowRect(level.hwnd, &outer);
-    if (!Contains(outer, point)) continue;
+    if (!PtInRect(&outer, point)) continue;
     POINT inside{point.x - outer.left, point.y - outer.top};
     int index = -1;
     for (size_t i = 0; i < level.items.size(); ++i)
-      if (Contains(level.items[i], inside)) index = static_cast<int>(i);
+      if (PtInRect(&level.items[i], inside)) index = static_cast<int>(i);
     if (msg.message == WM_LBUTTONDOWN || msg.message == WM_MOUSEMOVE) {
       Highlight(tracking, depth, index);
       if (msg.message == WM_LBUTTONDOWN) OpenSubmenu(tracking, depth);

@@ -65,22 +65,26 @@ bool HasFrame(const Window& window) {
 // Adds the part of a screen area that falls in the window to its update rectangle (and to
 // its frame's, when asked).
 void AddUpdate(Window& window, const RECT& area, bool erase, bool frame) {
-  RECT part = rects::Intersect(area, VisibleClientRect(window));
-  if (!rects::Empty(part)) {
+  const RECT visible = VisibleClientRect(window);
+  RECT part;
+  if (IntersectRect(&part, &area, &visible)) {
     RECT client = ClientRectOnScreen(window);
-    window.update = rects::Bounds(window.update, rects::Offset(part, -client.left, -client.top));
+    OffsetRect(&part, -client.left, -client.top);
+    UnionRect(&window.update, &window.update, &part);
     if (erase) window.erase = true;
   }
   if (frame && HasFrame(window)) {
-    RECT frame_part = rects::Intersect(area, VisibleWindowRect(window));
-    window.frame_update = rects::Bounds(window.frame_update, frame_part);
+    const RECT visible_frame = VisibleWindowRect(window);
+    RECT frame_part;
+    IntersectRect(&frame_part, &area, &visible_frame);
+    UnionRect(&window.frame_update, &window.frame_update, &frame_part);
   }
 }
 
 // Marks the area in `from` and in every window painted after it. Windows that are not
 // descendants of `from` get their background erased, since `from` paints over them.
 void InvalidateFrom(HWND from, const RECT& area, bool erase, bool frame) {
-  if (rects::Empty(area)) return;
+  if (IsRectEmpty(&area)) return;
   WindowList order = PaintOrder();
   size_t start = 0;
   while (start < order.size() && order[start]->hwnd != from) ++start;
@@ -110,7 +114,8 @@ bool ClipsSiblings(const Window& window) {
 // window or client rectangle less its visible children and the windows above it.
 std::vector<RECT> VisibleRegion(const Window& window, WindowDCArea area, const RECT& limit) {
   RECT bounds = area == WindowDCArea::Client ? VisibleClientRect(window) : VisibleWindowRect(window);
-  gdi::Region region(rects::Intersect(bounds, limit));
+  IntersectRect(&bounds, &bounds, &limit);
+  gdi::Region region(bounds);
   if (region.Empty()) return {};
   for (HWND child : window.children) {
     auto c = FindWindowObject(child);
@@ -137,7 +142,7 @@ HDC VisibleDC(const Window& window, WindowDCArea area, const RECT& limit) {
 }
 
 void FillSides(HDC dc, RECT& r, int width, HBRUSH brush) {
-  for (int i = 0; i < width && !rects::Empty(r); ++i) {
+  for (int i = 0; i < width && !IsRectEmpty(&r); ++i) {
     RECT top{r.left, r.top, r.right, r.top + 1}, bottom{r.left, r.bottom - 1, r.right, r.bottom};
     RECT left{r.left, r.top, r.left + 1, r.bottom}, right{r.right - 1, r.top, r.right, r.bottom};
     FillRect(dc, &top, brush);
@@ -171,9 +176,10 @@ void DrawCaptionBar(const Window& window, HDC dc, RECT bar) {
 void DrawFrame(Window& window) {
   RECT due = window.frame_update;
   window.frame_update = {};
-  if (rects::Empty(due) || !HasFrame(window)) return;
-  RECT bounds = rects::Intersect(due, VisibleWindowRect(window));
-  if (rects::Empty(bounds)) return;
+  if (IsRectEmpty(&due) || !HasFrame(window)) return;
+  const RECT visible = VisibleWindowRect(window);
+  RECT bounds;
+  if (!IntersectRect(&bounds, &due, &visible)) return;
   RECT on_screen = WindowRectOnScreen(window);
   HDC dc = VisibleDC(window, WindowDCArea::Window, bounds);
   if (!dc) return;
@@ -251,20 +257,22 @@ const bool provider_installed = [] {
 RECT VisibleWindowRect(const Window& window) {
   if (window.hwnd == State().desktop) return kScreen;
   if (!IsWindowVisible(window.hwnd)) return RECT{0, 0, 0, 0};
-  RECT r = rects::Intersect(WindowRectOnScreen(window), kScreen);
+  RECT r = WindowRectOnScreen(window);
+  IntersectRect(&r, &r, &kScreen);
   for (auto up = FindWindowObject(window.parent); up && up->hwnd != State().desktop;
-       up = FindWindowObject(up->parent))
-    r = rects::Intersect(r, ClientRectOnScreen(*up));
+       up = FindWindowObject(up->parent)) {
+    const RECT client = ClientRectOnScreen(*up);
+    IntersectRect(&r, &r, &client);
+  }
   return r;
 }
 
 RECT VisibleClientRect(const Window& window) {
   if (window.hwnd == State().desktop) return kScreen;
-  return rects::Intersect(VisibleWindowRect(window), ClientRectOnScreen(window));
-}
-
-void InvalidateScreenArea(HWND from, const RECT& area, EraseWith erase) {
-  InvalidateFrom(from, area, erase == EraseWith::Background, true);
+  const RECT visible = VisibleWindowRect(window), client = ClientRectOnScreen(window);
+  RECT r;
+  IntersectRect(&r, &visible, &client);
+  return r;
 }
 
 bool NextPaintMessage(MSG* out, HWND filter, UINT min, UINT max) {
@@ -273,7 +281,7 @@ bool NextPaintMessage(MSG* out, HWND filter, UINT min, UINT max) {
   for (auto& window : PaintOrder()) {
     if (!RedrawOn(*window)) continue;
     DrawFrame(*window);
-    if (rects::Empty(window->update)) continue;
+    if (IsRectEmpty(&window->update)) continue;
     if (filter && window->hwnd != filter && !IsChild(filter, window->hwnd)) continue;
     *out = MSG{window->hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(TickCount()), {}};
     return true;
@@ -284,7 +292,7 @@ bool NextPaintMessage(MSG* out, HWND filter, UINT min, UINT max) {
 bool AnyPaintWaiting() {
   for (auto& window : PaintOrder()) {
     if (!RedrawOn(*window)) continue;
-    if (!rects::Empty(window->update) || (!rects::Empty(window->frame_update) && HasFrame(*window))) return true;
+    if (!IsRectEmpty(&window->update) || (!IsRectEmpty(&window->frame_update) && HasFrame(*window))) return true;
   }
   return false;
 }
@@ -345,7 +353,10 @@ extern "C" HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   if (!lpPaint) return Fail<HDC>(ERROR_INVALID_PARAMETER, nullptr);
   DrawFrame(*window);
   RECT client = ClientRectOnScreen(*window);
-  RECT area = rects::Intersect(rects::Offset(window->update, client.left, client.top), VisibleClientRect(*window));
+  RECT area = window->update;
+  OffsetRect(&area, client.left, client.top);
+  const RECT visible = VisibleClientRect(*window);
+  IntersectRect(&area, &area, &visible);
   bool erase = window->erase;
   window->update = {};
   window->erase = false;
@@ -354,7 +365,8 @@ extern "C" HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   MarkScreenChanged();
   *lpPaint = PAINTSTRUCT{};
   lpPaint->hdc = dc;
-  lpPaint->rcPaint = rects::Empty(area) ? RECT{0, 0, 0, 0} : rects::Offset(area, -client.left, -client.top);
+  lpPaint->rcPaint = area;  // all zero when empty
+  if (!IsRectEmpty(&area)) OffsetRect(&lpPaint->rcPaint, -client.left, -client.top);
   if (erase) {
     LRESULT erased = SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     lpPaint->fErase = erased ? FALSE : TRUE;
@@ -376,7 +388,11 @@ extern "C" BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   if (!window) return FALSE;
   RECT client = ClientRectOnScreen(*window);
   RECT area = VisibleClientRect(*window);
-  if (lpRect) area = rects::Intersect(area, rects::Offset(*lpRect, client.left, client.top));
+  if (lpRect) {
+    RECT asked = *lpRect;
+    OffsetRect(&asked, client.left, client.top);
+    IntersectRect(&area, &area, &asked);
+  }
   InvalidateFrom(hWnd, area, bErase != FALSE, false);
   return TRUE;
 }
@@ -388,7 +404,7 @@ extern "C" BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
   RECT& update = window->update;
   if (!lpRect) {
     update = {};
-  } else if (!rects::Empty(update) && !rects::Empty(*lpRect)) {
+  } else if (!IsRectEmpty(&update) && !IsRectEmpty(lpRect)) {
     // With one rectangle per window, only a cut that leaves a rectangle is made; anything
     // else stays invalid (painting too much is safe).
     const RECT& cut = *lpRect;
@@ -399,9 +415,9 @@ extern "C" BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
     else if (across && cut.bottom >= update.bottom && cut.top < update.bottom) update.bottom = cut.top;
     else if (down && cut.left <= update.left && cut.right > update.left) update.left = cut.right;
     else if (down && cut.right >= update.right && cut.left < update.right) update.right = cut.left;
-    if (rects::Empty(update)) update = {};
+    if (IsRectEmpty(&update)) update = {};
   }
-  if (rects::Empty(update)) window->erase = false;
+  if (IsRectEmpty(&update)) window->erase = false;
   return TRUE;
 }
 
@@ -409,12 +425,15 @@ extern "C" BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
   auto window = GetWindowObject(hWnd);
   if (!window) return FALSE;
   RECT update = window->update;
-  if (lpRect) *lpRect = rects::Empty(update) ? RECT{0, 0, 0, 0} : update;
-  if (rects::Empty(update)) return FALSE;
+  if (lpRect) *lpRect = IsRectEmpty(&update) ? RECT{0, 0, 0, 0} : update;
+  if (IsRectEmpty(&update)) return FALSE;
   if (bErase && window->erase) {
     window->erase = false;
     RECT client = ClientRectOnScreen(*window);
-    RECT area = rects::Intersect(rects::Offset(update, client.left, client.top), VisibleClientRect(*window));
+    RECT area = update;
+    OffsetRect(&area, client.left, client.top);
+    const RECT visible = VisibleClientRect(*window);
+    IntersectRect(&area, &area, &visible);
     if (HDC dc = VisibleDC(*window, WindowDCArea::Client, area)) {
       SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
       DeleteDC(dc);
@@ -431,7 +450,7 @@ extern "C" BOOL UpdateWindow(HWND hWnd) {
     if (w->hwnd != hWnd && !IsChild(hWnd, w->hwnd)) continue;
     if (!RedrawOn(*w)) continue;
     DrawFrame(*w);
-    if (!rects::Empty(w->update) && FindWindowObject(w->hwnd)) SendMessageW(w->hwnd, WM_PAINT, 0, 0);
+    if (!IsRectEmpty(&w->update) && FindWindowObject(w->hwnd)) SendMessageW(w->hwnd, WM_PAINT, 0, 0);
   }
   return TRUE;
 }
@@ -452,7 +471,8 @@ HWND DeepestAt(HWND hwnd, POINT screen) {
   for (HWND child : children) {
     auto c = FindWindowObject(child);
     if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-    if (!rects::Contains(VisibleWindowRect(*c), screen)) continue;
+    const RECT visible = VisibleWindowRect(*c);
+    if (!PtInRect(&visible, screen)) continue;
     HWND found = DeepestAt(child, screen);
     if (found == child && PassesStylusThrough(*c, screen)) continue;
     return found;
@@ -466,7 +486,8 @@ extern "C" HWND WindowFromPoint(POINT Point) {
   for (HWND top : desktop->children) {
     auto window = FindWindowObject(top);
     if (!window || !(window->style & WS_VISIBLE) || (window->style & WS_DISABLED)) continue;
-    if (rects::Contains(VisibleWindowRect(*window), Point)) return DeepestAt(top, Point);
+    const RECT visible = VisibleWindowRect(*window);
+    if (PtInRect(&visible, Point)) return DeepestAt(top, Point);
   }
   return nullptr;
 }
@@ -476,12 +497,12 @@ extern "C" HWND ChildWindowFromPoint(HWND hWndParent, POINT Point) {
   if (!parent) return nullptr;
   RECT client = ClientRectOnScreen(*parent);
   POINT screen{Point.x + client.left, Point.y + client.top};
-  if (!rects::Contains(rects::Offset(RECT{0, 0, client.right - client.left, client.bottom - client.top},
-                                     client.left, client.top), screen))
-    return nullptr;
+  if (!PtInRect(&client, screen)) return nullptr;
   for (HWND child : parent->children) {
     auto c = FindWindowObject(child);
-    if (c && rects::Contains(WindowRectOnScreen(*c), screen)) return child;
+    if (!c) continue;
+    const RECT on_screen = WindowRectOnScreen(*c);
+    if (PtInRect(&on_screen, screen)) return child;
   }
   return hWndParent;
 }
@@ -509,8 +530,9 @@ Status SaveWindowScreenshot(HWND hwnd, const std::filesystem::path& file) {
   auto window = FindWindowObject(hwnd);
   if (!window) return Error{ERROR_INVALID_WINDOW_HANDLE};
   PaintWaitingWindows();
-  RECT area = rects::Intersect(WindowRectOnScreen(*window), kScreen);
-  if (rects::Empty(area)) return Error{ERROR_INVALID_PARAMETER};
+  const RECT on_screen = WindowRectOnScreen(*window);
+  RECT area;
+  if (!IntersectRect(&area, &on_screen, &kScreen)) return Error{ERROR_INVALID_PARAMETER};
   HDC dc = CreateScreenDC(POINT{area.left, area.top}, area);
   if (!dc) return Error{ERROR_NOT_ENOUGH_MEMORY};
   Status saved = SaveDCPng(dc, file);

@@ -17,11 +17,6 @@ bool AnyPaintWaiting();
 // painted again.
 void WindowPlacementChanged(HWND hwnd, const RECT& old_window_rect, bool was_visible);
 
-// Marks an area of the screen (screen coordinates) for painting in `from` and every window
-// painted after it; the whole screen's windows when `from` is the desktop.
-enum class EraseWith { Paint, Background };
-void InvalidateScreenArea(HWND from, const RECT& area, EraseWith erase);
-
 // Default processing of DefWindowProcW.
 LRESULT DefaultPaint(HWND hwnd);
 LRESULT DefaultEraseBackground(HWND hwnd, HDC hdc);
@@ -37,26 +32,3 @@ void MarkScreenChanged();
 bool TakeScreenChanged();
 
 }  // namespace ce::user
-
-namespace ce::user::rects {
-
-// The rectangle helpers of the API, as values.
-inline bool Empty(const RECT& r) { return IsRectEmpty(&r); }
-inline RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r;
-  IntersectRect(&r, &a, &b);
-  return r;
-}
-// The bounds of both; an empty rectangle adds nothing.
-inline RECT Bounds(const RECT& a, const RECT& b) {
-  RECT r;
-  UnionRect(&r, &a, &b);
-  return r;
-}
-inline RECT Offset(RECT r, LONG dx, LONG dy) {
-  OffsetRect(&r, dx, dy);
-  return r;
-}
-inline bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p); }
-
-}  // namespace ce::user::rects

@@ -106,13 +106,13 @@ void ScrollBarStylus(ScrollBarState& state, const RECT& bar, Orientation orienta
     case WM_LBUTTONDBLCLK: {
       if (!state.enabled || !ScrollBarNeeded(state)) return;
       int code = -1;
-      if (Contains(layout.first_arrow, point))
+      if (PtInRect(&layout.first_arrow, point))
         code = SB_LINEUP;
-      else if (Contains(layout.second_arrow, point))
+      else if (PtInRect(&layout.second_arrow, point))
         code = SB_LINEDOWN;
-      else if (Contains(layout.thumb, point))
+      else if (PtInRect(&layout.thumb, point))
         code = SB_THUMBTRACK;
-      else if (Contains(layout.bar, point))
+      else if (PtInRect(&layout.bar, point))
         code = Along(point, orientation) < Along({layout.thumb.left, layout.thumb.top}, orientation) ? SB_PAGEUP
                                                                                                     : SB_PAGEDOWN;
       if (code < 0) return;
@@ -261,7 +261,7 @@ bool RouteStylusToWindowScrollBar(HWND hwnd, UINT message, POINT screen) {
   POINT point{screen.x - outer.left, screen.y - outer.top};
   for (int bar : {SB_VERT, SB_HORZ}) {
     RECT rect = WindowScrollBarRect(hwnd, bar);
-    if (!Contains(rect, point)) continue;
+    if (!PtInRect(&rect, point)) continue;
     held = {hwnd, bar};
     ScrollBarStylus(WindowScrollBar(hwnd, bar), rect, OrientationOf(bar), message, point, hwnd, nullptr);
     return true;
@@ -312,7 +312,9 @@ Result<int> SetInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL redraw) {
   if (bar != SB_HORZ && bar != SB_VERT) return Error{ERROR_INVALID_PARAMETER};
   int pos = ApplyScrollInfo(WindowScrollBar(hwnd, bar), info);
   if (info.fMask & (SIF_RANGE | SIF_PAGE)) ShowOrHideWindowBar(hwnd, bar, info.fMask & SIF_DISABLENOSCROLL);
-  if (redraw) RedrawWindowBar(hwnd);
+  // A hidden window's bar is drawn when the window is: a list filled before it is shown would
+  // otherwise draw its bar once for every item added.
+  if (redraw && IsWindowVisible(hwnd)) RedrawWindowBar(hwnd);
   return pos;
 }
 

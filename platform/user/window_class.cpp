@@ -1,4 +1,5 @@
 // Window classes of the process, and the 32-bit tokens that stand for procedures.
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -32,7 +33,19 @@ UserState& State() {
   return *state;
 }
 
-DWORD CurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+namespace {
+// Every message asks which thread it is on: the kernel is asked once per thread. The thread
+// of a forked child is a new one.
+thread_local DWORD current_thread_id = 0;
+void ForgetThreadId() { current_thread_id = 0; }
+}  // namespace
+
+DWORD CurrentThreadId() {
+  static const bool forgotten_at_fork = pthread_atfork(nullptr, nullptr, &ForgetThreadId) == 0;
+  (void)forgotten_at_fork;
+  if (!current_thread_id) current_thread_id = static_cast<DWORD>(syscall(SYS_gettid));
+  return current_thread_id;
+}
 
 std::u16string FoldCase(std::u16string_view text) {
   std::u16string folded(text);

@@ -3,10 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
+#include <string>
 
+#include "ce/system.h"
 #include "driver/virtual/png_file.h"
 #include "driver/virtual/virtual_printer.h"
+#include "kernel/utf.h"
 
 namespace orb60::tool {
 
@@ -30,11 +34,20 @@ namespace {
 
 constexpr std::uintmax_t kMaxStream = 64u << 20;
 
+// The system's words for an error code, without its closing line break.
+std::string InWords(DWORD code) {
+  WCHAR text[256] = {};
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                DWORD(std::size(text)), nullptr);
+  while (length > 0 && (text[length - 1] == u'\n' || text[length - 1] == u'\r')) --length;
+  if (length == 0) return "error " + std::to_string(code);
+  return ce::ToUtf8(std::u16string_view(text, length));
+}
+
 std::unique_ptr<FileStateStore> DeviceStore() {
   auto store = FileStateStore::ForCurrentDevice();
   if (!store) {
-    fprintf(stderr, "orb60: cannot open the printer's folder in the device (error %lu)\n",
-            (unsigned long)store.code());
+    fprintf(stderr, "orb60: cannot open the printer's folder in the device: %s\n", InWords(store.code()).c_str());
     return nullptr;
   }
   return std::move(store.value());
@@ -250,7 +263,7 @@ int Status(const Args& args) {
       for (auto& change : changes) change(s);
     });
     if (!updated.ok()) {
-      fprintf(stderr, "orb60: cannot store the printer's state (error %lu)\n", (unsigned long)updated.code());
+      fprintf(stderr, "orb60: cannot store the printer's state: %s\n", InWords(updated.code()).c_str());
       return 1;
     }
   }

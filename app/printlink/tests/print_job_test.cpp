@@ -16,6 +16,7 @@
 #include "gdi/png_files.h"
 #include "kernel/builtin_modules.h"
 #include "testing/child_test.h"
+#include "testing/printed_paper.h"
 
 namespace vostrel::testing {
 namespace {
@@ -124,21 +125,16 @@ TEST_F(PrintJobTest, DocumentJobGoesThroughTheEscapesWithoutTheCoreLibrarysCalls
   EXPECT_TRUE(boxes_.empty());
   auto jobs = Jobs();
   ASSERT_EQ(jobs.size(), 1u);
-  auto paper = ce::LoadPngBitmap(jobs[0].png);
-  ASSERT_TRUE(paper.ok());
-  BITMAP bm{};
-  GetObjectW(*paper, sizeof bm, &bm);
-  ASSERT_GE(bm.bmHeight, 96) << "two pages of 48 rows";
+  ce::testing::PrintedPaper paper(jobs[0].png);
+  ASSERT_TRUE(paper.Loaded());
+  ASSERT_GE(paper.Height(), 96) << "two pages of 48 rows";
   // Each page: 24 rows black across, then 24 rows black in the first 96 columns only.
-  const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
-  auto inked = [&](int x, int y) { return bits[size_t(y) * bm.bmWidthBytes + size_t(x) * 3 + 1] < 128; };
   for (int top : {0, 48}) {
     SCOPED_TRACE(top);
-    EXPECT_TRUE(inked(10, top + 4) && inked(370, top + 20));
-    EXPECT_TRUE(inked(10, top + 30) && inked(90, top + 44));
-    EXPECT_FALSE(inked(100, top + 30) || inked(370, top + 44));
+    EXPECT_TRUE(paper.Dark(10, top + 4) && paper.Dark(370, top + 20));
+    EXPECT_TRUE(paper.Dark(10, top + 30) && paper.Dark(90, top + 44));
+    EXPECT_FALSE(paper.Dark(100, top + 30) || paper.Dark(370, top + 44));
   }
-  DeleteObject(*paper);
 }
 
 TEST_F(PrintJobTest, StopDuringSendingCancelsTheJob) {

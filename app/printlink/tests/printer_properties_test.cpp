@@ -28,7 +28,6 @@ class PrinterPropertiesTest : public PrintLinkTest {
  protected:
   void SetUp() override {
     PrintLinkTest::SetUp();
-    InitCommonControls();  // the list view
     app_.SetRegistryKey(u"Merilon");
   }
 
@@ -41,19 +40,10 @@ class PrinterPropertiesTest : public PrintLinkTest {
 
   // Runs the menu command with `look` once the dialog is there, then closes it with OK.
   void ShowProperties(const std::function<void(Script&, HWND)>& look) {
-    Script script;
-    script.WaitForWindow({kCaption});
-    look(script, nullptr);
-    script.ChooseMenuCommand(IDOK);
-    script.Start();
-    // The message boxes stay with the fixture, which records and closes them.
-    ce::user::SetMessageBoxObserver([this](const ce::user::MessageBoxRecord& record) {
-      boxes_.push_back(record);
-      PostMessageW(record.box, WM_COMMAND, IDOK, 0);
+    RunScripted(kCaption, [&](Script& script) { look(script, nullptr); }, IDOK, [&] {
+      ShowPrinterProperties(owner_, nullptr);
+      return 0;
     });
-    ShowPrinterProperties(owner_, nullptr);
-    EXPECT_TRUE(script.Finished()) << script.FailureText();
-    script.Stop();
   }
   static HWND Dialog() { return ce::automation::ActiveDialog(); }
   static HWND Item(int id) { return GetDlgItem(Dialog(), id); }

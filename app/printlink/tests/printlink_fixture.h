@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "app/printlink/print_entry_points.h"
 #include "app/printlink/printer_session.h"
 #include "app/res/vostrel_resources.h"
+#include "automation/script.h"
 #include "ce/aygshell.h"
+#include "ce/commctrl.h"
 #include "ce/system.h"
 #include "driver/orb60/install/orb60_install.h"
 #include "driver/virtual/virtual_printer.h"
@@ -70,6 +73,7 @@ class PrintLinkTest : public ::testing::Test {
       PostMessageW(record.box, WM_COMMAND, IDOK, 0);
     });
     SHInitExtraControls();
+    InitCommonControls();  // as the application does at start
     ce::RegisterProgramResources(res::MakeVostrelResources());
     vostrel::testing::ForgetPrinterInfo();
     LoadPrintEntryPoints();
@@ -112,6 +116,29 @@ class PrintLinkTest : public ::testing::Test {
     std::vector<std::u16string> texts;
     for (const auto& box : boxes_) texts.push_back(box.text);
     return texts;
+  }
+  // Starts the script; the message boxes stay with the fixture, which records and closes them.
+  void StartScript(ce::automation::Script& script) {
+    script.Start();
+    ce::user::SetMessageBoxObserver([this](const ce::user::MessageBoxRecord& record) {
+      boxes_.push_back(record);
+      PostMessageW(record.box, WM_COMMAND, IDOK, 0);
+    });
+  }
+  // Runs a dialog under a script: once a window captioned `caption` shows, `steps`, then the
+  // menu command `close` (none when 0: the steps close it). `show` shows the dialog and gives
+  // its result; the script must have finished by then.
+  int RunScripted(const char16_t* caption, const std::function<void(ce::automation::Script&)>& steps, int close,
+                  const std::function<int()>& show) {
+    ce::automation::Script script;
+    script.WaitForWindow({caption});
+    steps(script);
+    if (close) script.ChooseMenuCommand(close);
+    StartScript(script);
+    int result = show();
+    EXPECT_TRUE(script.Finished()) << script.FailureText();
+    script.Stop();
+    return result;
   }
   static std::u16string NavBarText() {
     WCHAR text[128] = {};

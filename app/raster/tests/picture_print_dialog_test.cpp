@@ -8,6 +8,7 @@
 #include "app/printlink/print_progress.h"
 #include "app/printlink/tests/printlink_fixture.h"
 #include "app/raster/picture_print_dialog.h"
+#include "app/raster/tests/document_call_log.h"
 #include "app/raster/tests/gray_wedge.h"
 #include "app/res/main_dialog_ids.h"
 #include "app/res/picture_print_ids.h"
@@ -91,53 +92,6 @@ HBITMAP PatternPicture(int width, int height, Dark dark) {
   return bitmap;
 }
 
-// The text of the progress dialog's status line, or empty without the dialog.
-std::u16string ProgressLine() {
-  HWND progress = FindWindowW(nullptr, u"Printing\u2026");
-  WCHAR text[128] = {};
-  if (progress) GetWindowTextW(GetDlgItem(progress, 1077), text, 128);
-  return text;
-}
-
-// The document calls of the program's table, passed on and recorded: the document's name,
-// the progress line at each page's start and at the end, and every drawn band.
-struct DocumentCallLog {
-  struct Band {
-    int x, y, width, height, source_x, source_y;
-    bool operator==(const Band&) const = default;
-  };
-  static inline PrintEntryPoints real;
-  static inline std::u16string document_name;
-  static inline std::vector<std::u16string> progress_lines;
-  static inline std::vector<Band> bands;
-
-  static void Install() {
-    real = GetPrintEntryPoints();
-    document_name.clear();
-    progress_lines.clear();
-    bands.clear();
-    PrintEntryPoints& table = GetPrintEntryPoints();
-    table.StartDocW = [](HDC dc, const DOCINFOW* info) {
-      document_name = info && info->lpszDocName ? info->lpszDocName : u"";
-      return real.StartDocW(dc, info);
-    };
-    table.StartPage = [](HDC dc) {
-      progress_lines.push_back(ProgressLine());
-      return real.StartPage(dc);
-    };
-    table.EndDoc = [](HDC dc) {
-      progress_lines.push_back(ProgressLine());
-      return real.EndDoc(dc);
-    };
-    table.TransparentImage = [](HDC dc, LONG x, LONG y, LONG width, LONG height, HANDLE source, LONG source_x,
-                                LONG source_y, LONG source_width, LONG source_height, COLORREF transparent) {
-      bands.push_back({x, y, width, height, source_x, source_y});
-      return real.TransparentImage(dc, x, y, width, height, source, source_x, source_y, source_width, source_height,
-                                   transparent);
-    };
-  }
-};
-
 class PicturePrintDialogTest : public PrintLinkTest {
  protected:
   void SetUp() override {
@@ -173,14 +127,6 @@ class PicturePrintDialogTest : public PrintLinkTest {
     EXPECT_TRUE(script.Finished()) << script.FailureText();
     script.Stop();
     return result;
-  }
-  // Starts the script; the message boxes stay with the fixture, which records and closes them.
-  void StartScript(Script& script) {
-    script.Start();
-    ce::user::SetMessageBoxObserver([this](const ce::user::MessageBoxRecord& record) {
-      boxes_.push_back(record);
-      PostMessageW(record.box, WM_COMMAND, IDOK, 0);
-    });
   }
   int PrintThroughDialog(const std::u16string& path, PageSetupChoice choice,
                          const std::function<void(Script&)>& before = nullptr) {
@@ -250,8 +196,8 @@ TEST_F(PicturePrintDialogTest, PrintsThePictureStretchedToTheWidthAndStoresTheCh
   EXPECT_EQ(bm.bmWidth, 384);
   // 192 x 100 became 384 x 200: the left half of the paper black, the right half white.
   EXPECT_GE(bm.bmHeight, 200);
-  EXPECT_GT(InkShare(*paper, 8, 8, 184, 192), 0.95) << "the dark half";
-  EXPECT_LT(InkShare(*paper, 200, 8, 376, 192), 0.05) << "the light half";
+  EXPECT_GT(PrintedPaper(*paper).DarkShare(8, 8, 184, 192), 0.95) << "the dark half";
+  EXPECT_LT(PrintedPaper(*paper).DarkShare(200, 8, 376, 192), 0.05) << "the light half";
   DeleteObject(*paper);
 }
 
@@ -271,9 +217,10 @@ TEST_F(PicturePrintDialogTest, WithoutStretchTheAlignmentPlacesThePicture) {
     ASSERT_EQ(jobs.size(), 1u);
     auto paper = ce::LoadPngBitmap(jobs[0].png);
     ASSERT_TRUE(paper.ok());
-    EXPECT_GT(InkShare(*paper, c.dark_left, 10, c.dark_left + 40, 90), 0.95);
-    EXPECT_LT(InkShare(*paper, c.light_left, 10, c.light_left + 40, 90), 0.05);
-    EXPECT_LT(InkShare(*paper, c.h_align ? 0 : 200, 10, c.h_align ? 180 : 384, 90), 0.05) << "nothing beside it";
+    EXPECT_GT(PrintedPaper(*paper).DarkShare(c.dark_left, 10, c.dark_left + 40, 90), 0.95);
+    EXPECT_LT(PrintedPaper(*paper).DarkShare(c.light_left, 10, c.light_left + 40, 90), 0.05);
+    EXPECT_LT(PrintedPaper(*paper).DarkShare(c.h_align ? 0 : 200, 10, c.h_align ? 180 : 384, 90), 0.05)
+        << "nothing beside it";
     DeleteObject(*paper);
   }
   EXPECT_TRUE(boxes_.empty());
@@ -334,8 +281,8 @@ TEST_F(PicturePrintDialogTest, AGivenPictureIsPrintedAndDeletedWhenTheDialogClos
   ASSERT_EQ(jobs.size(), 1u);
   auto paper = ce::LoadPngBitmap(jobs[0].png);
   ASSERT_TRUE(paper.ok());
-  EXPECT_GT(InkShare(*paper, 8, 4, 184, 36), 0.95);
-  EXPECT_LT(InkShare(*paper, 200, 4, 376, 36), 0.05);
+  EXPECT_GT(PrintedPaper(*paper).DarkShare(8, 4, 184, 36), 0.95);
+  EXPECT_LT(PrintedPaper(*paper).DarkShare(200, 4, 376, 36), 0.05);
   DeleteObject(*paper);
 }
 
@@ -377,7 +324,7 @@ TEST_F(PicturePrintDialogTest, PicturesPrintAsDarkAsTheyLook) {
     save("gray.png", PictureOf(kWedgeWidth, kWedgeHeight, [](int, int) { return RGB(128, 128, 128); }));
     HBITMAP paper = print("gray.png");
     ASSERT_NE(paper, nullptr);
-    EXPECT_NEAR(InkShare(paper, 0, 0, kWedgeWidth, kWedgeHeight), 1 - 128 / 255.0, 0.02);
+    EXPECT_NEAR(PrintedPaper(paper).DarkShare(0, 0, kWedgeWidth, kWedgeHeight), 1 - 128 / 255.0, 0.02);
     DeleteObject(paper);
   }
   {
@@ -391,7 +338,7 @@ TEST_F(PicturePrintDialogTest, PicturesPrintAsDarkAsTheyLook) {
     HBITMAP paper = print("plasma.png");
     ASSERT_NE(paper, nullptr);
     // 192 x 128, twice as large on the paper.
-    EXPECT_NEAR(InkShare(paper, 0, 0, 384, 256), 1 - mean, 0.03) << "mean brightness " << mean;
+    EXPECT_NEAR(PrintedPaper(paper).DarkShare(0, 0, 384, 256), 1 - mean, 0.03) << "mean brightness " << mean;
     DeleteObject(paper);
   }
   EXPECT_TRUE(boxes_.empty());
@@ -475,11 +422,11 @@ TEST_F(PicturePrintDialogTest, APictureTallerThanThePagePrintsPageByPage) {
   BITMAP bm{};
   GetObjectW(*paper, sizeof bm, &bm);
   EXPECT_GE(bm.bmHeight, 3400);
-  EXPECT_GT(InkShare(*paper, 8, 20, 184, 1580), 0.95) << "page 1: the left half";
-  EXPECT_LT(InkShare(*paper, 200, 20, 376, 1580), 0.05);
-  EXPECT_LT(InkShare(*paper, 8, 1620, 184, 3180), 0.05) << "page 2: the right half";
-  EXPECT_GT(InkShare(*paper, 200, 1620, 376, 3180), 0.95);
-  EXPECT_GT(InkShare(*paper, 8, 3210, 376, 3390), 0.95) << "page 3: all of it";
+  EXPECT_GT(PrintedPaper(*paper).DarkShare(8, 20, 184, 1580), 0.95) << "page 1: the left half";
+  EXPECT_LT(PrintedPaper(*paper).DarkShare(200, 20, 376, 1580), 0.05);
+  EXPECT_LT(PrintedPaper(*paper).DarkShare(8, 1620, 184, 3180), 0.05) << "page 2: the right half";
+  EXPECT_GT(PrintedPaper(*paper).DarkShare(200, 1620, 376, 3180), 0.95);
+  EXPECT_GT(PrintedPaper(*paper).DarkShare(8, 3210, 376, 3390), 0.95) << "page 3: all of it";
   DeleteObject(*paper);
 }
 

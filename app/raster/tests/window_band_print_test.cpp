@@ -119,8 +119,9 @@ TEST_F(WindowBandPrintTest, TheWedgePrintsAsDarkAsItLooks) {
   RegCloseKey(key);
   paper = PrintBands();
   ASSERT_NE(paper, nullptr);
+  const PrintedPaper printed(paper);
   for (int left = 0; left < kWedgeWidth; left += kWedgeStepWidth) {
-    EXPECT_EQ(InkShare(paper, left, 0, left + kWedgeStepWidth, kWedgeHeight), WedgeLevel(left) < 128 ? 1.0 : 0.0)
+    EXPECT_EQ(printed.DarkShare(left, 0, left + kWedgeStepWidth, kWedgeHeight), WedgeLevel(left) < 128 ? 1.0 : 0.0)
         << "level " << WedgeLevel(left);
   }
   DeleteObject(paper);

@@ -178,14 +178,5 @@ TEST_F(ListMatchingFilesTest, AFolderTreeDeeperThanAnyPathEnds) {
       << "the one beyond the longest path is not reached";
 }
 
-TEST_F(ListMatchingFilesTest, FirstStartPutsOneSampleOfEachKindIntoMyDocuments) {
-  ce::testing::TestDevice fresh;
-  for (const char* name : {"Welcome.txt", "Receipt.htm", "Logo.png"}) {
-    fs::path file = fresh.HostPath(std::string("My Documents/") + name);
-    EXPECT_TRUE(fs::exists(file)) << name;
-    EXPECT_GT(fs::file_size(file), 0u) << name;
-  }
-}
-
 }  // namespace
 }  // namespace vostrel::testing

@@ -165,35 +165,40 @@ TEST_F(MainDialogTest, PickingAPictureOpensItsDialogOnThatFileAndRemembersIt) {
   EXPECT_EQ(StoredProfile().GetString(u"Main", u"Pic", u""), u"\\My Documents\\photo.png");
 }
 
-TEST_F(MainDialogTest, APickWhoseDialogIsNotBuiltYetBeepsAndIsNotRemembered) {
+TEST_F(MainDialogTest, ADocumentPickOpensItsDialogOverTheMainDialogAndIsRemembered) {
   struct Case {
     const char* name;
     int picker;
+    const char* file;
     std::u16string entry;
+    const char16_t* caption;
     const char16_t* value;
   } const cases[] = {
-      {"Pocket Word", res::kWordPicker, u"\\Docs\\letter.pwd", u"Rtf"},
-      {"HTML", res::kHtmlPicker, u"file://\\Web\\page.htm", u"Html"},
-      {"text", res::kTextPicker, u"\\Notes\\todo.txt", u"Text"},
+      {"HTML", res::kHtmlPicker, "Web/page.htm", u"file://\\Web\\page.htm", u"HTML prining", u"Html"},
+      {"Pocket Word", res::kWordPicker, "Docs/letter.pwd", u"\\Docs\\letter.pwd", u"Word printing", u"Rtf"},
+      {"text", res::kTextPicker, "Notes/todo.txt", u"\\Notes\\todo.txt", u"Text printing", u"Text"},
   };
   RemoveSampleFiles();
-  WriteDeviceFile("Docs/letter.pwd");
-  WriteDeviceFile("Web/page.htm");
-  WriteDeviceFile("Notes/todo.txt");
+  for (const Case& c : cases) WriteDeviceFile(c.file);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ce::ClearRecordedBeeps();
-    std::u16string after_pick = u"?";
+    bool over_the_main_dialog = false;
     Script script;
     script.WaitForWindow({kMainCaption})
         .Tap(c.picker)
-        .PickItem(c.picker, c.entry)  // tapped: the list closes with it
-        .ReadText(c.picker, &after_pick)
+        .PickItem(c.picker, c.entry)
+        .WaitForWindow({c.caption})
+        .Do("look",
+            [&] {
+              over_the_main_dialog = GetParent(ce::automation::ActiveDialog()) != nullptr;
+              return ce::Ok();
+            })
+        .ChooseMenuCommand(IDCANCEL)
+        .WaitForWindow({kMainCaption})
         .ChooseMenuCommand(res::kExitCommand);
     RunApplication(u"", script);
-    EXPECT_EQ(ce::RecordedBeeps(), std::vector<UINT>{0x30});
-    EXPECT_EQ(after_pick, u"");
-    EXPECT_EQ(StoredProfile().GetString(u"Main", c.value, u"none"), u"none");
+    EXPECT_TRUE(over_the_main_dialog);
+    EXPECT_EQ(StoredProfile().GetString(u"Main", c.value, u""), c.entry);
     ce::user::ResetProcessState();
     ce::aygshell::ResetShellState();
   }

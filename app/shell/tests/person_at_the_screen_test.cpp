@@ -9,7 +9,6 @@
 #include "ce/commdlg_ids.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "automation/automation.h"
-#include "driver/orb60/install/orb60_install.h"
 #include "driver/virtual/virtual_printer.h"
 #include "testing/display_events.h"
 #include "user/controls_listbox.h"
@@ -62,7 +61,6 @@ class PersonAtTheScreenTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ASSERT_TRUE(orb60::install::InstallPrinter().ok());
     if (!ce::testing::AskForOffscreenDisplay()) GTEST_SKIP() << "SDL has no video driver without a desktop";
   }
   void TearDown() override {

@@ -12,6 +12,7 @@
 #include "aygshell/shell_state.h"
 #include "app/res/vostrel_resources.h"
 #include "app/shell/main_dialog.h"
+#include "app/shell/sample_files.h"
 #include "app/printlink/platform_type.h"
 #include "app/shell/static_init.h"
 #include "app/shell/vostrel_app.h"
@@ -78,6 +79,8 @@ class ShellTest : public ::testing::Test {
 
   static ce::fw::Profile StoredProfile() { return ce::fw::Profile(HKEY_CURRENT_USER, kProfileKey); }
 
+  // Registered as the program does, before the device's first start runs them.
+  bool first_start_registered_ = (RegisterFirstStartTasks(), true);
   ce::testing::TestDevice device_;
 };
 

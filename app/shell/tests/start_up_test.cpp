@@ -47,8 +47,21 @@ TEST(HelpTopicTest, CommandLineNamesTheTopicCutTo106Characters) {
 
 using StartUpTest = ShellTest;
 
+TEST_F(StartUpTest, MessagingEntryPointsAreLookedUpByName) {
+  RunStaticInitialisation();
+  EXPECT_NE(g_messaging.library, nullptr);
+  for (FARPROC entry : {g_messaging.initialize, g_messaging.uninitialize, g_messaging.logon, g_messaging.free_buffer,
+                        g_messaging.free_rows})
+    EXPECT_NE(entry, nullptr);
+  ce::HiddenExport hidden(u"cemapi.dll", "FreeProws");
+  RunStaticInitialisation();
+  EXPECT_NE(g_messaging.initialize, nullptr);
+  EXPECT_EQ(g_messaging.free_rows, nullptr);
+}
+
 TEST_F(StartUpTest, MissingMessagingLibraryLeavesItsEntryPointsNullAndMessagesAreRegistered) {
   GetPrintEntryPoints() = PrintEntryPoints{};
+  ce::HiddenModule hidden(u"cemapi.dll");
   RunStaticInitialisation();
   EXPECT_EQ(g_messaging.library, nullptr);
   EXPECT_EQ(g_messaging.initialize, nullptr);

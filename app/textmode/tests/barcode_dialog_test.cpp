@@ -25,24 +25,13 @@ constexpr int kQuietZone = 40;
 
 class BarcodeDialogTest : public TextJobTest {
  protected:
-  void SetUp() override {
-    TextJobTest::SetUp();
-    InitCommonControls();  // the up-downs
-  }
   void Store(const char16_t* key, int value) { ASSERT_TRUE(app_.WriteProfileInt(u"Barcode", key, value)); }
 
   // Opens the dialog, runs `steps` in it, then cancels it unless the steps closed it.
   int RunDialog(const std::function<void(Script&, BarcodeDialog&)>& steps, bool cancel = true) {
     BarcodeDialog dialog(owner_);
-    Script script;
-    script.WaitForWindow({kCaption});
-    steps(script, dialog);
-    if (cancel) script.ChooseMenuCommand(IDCANCEL);
-    StartScript(script);
-    int result = dialog.DoModal();
-    EXPECT_TRUE(script.Finished()) << script.FailureText();
-    script.Stop();
-    return result;
+    return RunScripted(kCaption, [&](Script& script) { steps(script, dialog); }, cancel ? IDCANCEL : 0,
+                       [&] { return dialog.DoModal(); });
   }
 
   // Types the data and taps "Print it".
@@ -256,7 +245,7 @@ TEST_P(BarcodeScanTest, EverySymbologyScansBackToTheTypedData) {
     });
     auto jobs = Jobs();
     ASSERT_EQ(jobs.size(), before + 1);
-    const PaperInk ink = InkOf(jobs.back().png);
+    const ce::testing::PaperInk ink = ce::testing::PrintedPaper(jobs.back().png).Ink();
     EXPECT_GE(ink.inked_rows, 80) << "the bars are printed";
     EXPECT_EQ(ScanPaper(jobs.back().png, c.format), std::optional<std::string>(c.scanned));
   }
@@ -282,9 +271,9 @@ TEST_F(BarcodeDialogTest, DataTheSymbologyCannotHoldPrintNothing) {
   });
   auto jobs = Jobs();
   ASSERT_EQ(jobs.size(), 3u);
-  EXPECT_EQ(InkOf(jobs[0].png).inked_rows, 0);
-  EXPECT_EQ(InkOf(jobs[1].png).inked_rows, 0);
-  EXPECT_GT(InkOf(jobs[2].png).inked_rows, 0);
+  EXPECT_EQ(ce::testing::PrintedPaper(jobs[0].png).Ink().inked_rows, 0);
+  EXPECT_EQ(ce::testing::PrintedPaper(jobs[1].png).Ink().inked_rows, 0);
+  EXPECT_GT(ce::testing::PrintedPaper(jobs[2].png).Ink().inked_rows, 0);
   EXPECT_TRUE(boxes_.empty()) << "the printer refuses silently, as a real one does";
 }
 

@@ -40,7 +40,6 @@ class CardReaderDialogTest : public TextJobTest {
  protected:
   void SetUp() override {
     TextJobTest::SetUp();
-    InitCommonControls();  // the up-down
     // The fixture's answer in place of the page setup: each open of the printer is counted.
     SetPageSetupRunner([this](const PageSetupRequest& request) { return Answer(request); });
     ProgramCardReader() = CardReaderCapabilities{};
@@ -65,15 +64,8 @@ class CardReaderDialogTest : public TextJobTest {
   // Opens the dialog, runs `steps` in it, then cancels it unless `cancel` is false.
   int RunDialog(const std::function<void(Script&, CardReaderDialog&)>& steps, bool cancel = true) {
     CardReaderDialog dialog(owner_);
-    Script script;
-    script.WaitForWindow({kCaption});
-    steps(script, dialog);
-    if (cancel) script.ChooseMenuCommand(IDCANCEL);
-    StartScript(script);
-    int result = dialog.DoModal();
-    EXPECT_TRUE(script.Finished()) << script.FailureText();
-    script.Stop();
-    return result;
+    return RunScripted(kCaption, [&](Script& script) { steps(script, dialog); }, cancel ? IDCANCEL : 0,
+                       [&] { return dialog.DoModal(); });
   }
 
   // Sets the three track boxes and the delay, then taps "Read card".

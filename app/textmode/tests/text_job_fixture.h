@@ -24,6 +24,7 @@
 #include "ce/sync.h"
 #include "framework/application.h"
 #include "gdi/png_files.h"
+#include "testing/printed_paper.h"
 
 namespace vostrel::testing {
 
@@ -148,51 +149,11 @@ class TextJobTest : public PrintLinkTest {
     return Bytes(std::istreambuf_iterator<char>(raw), {});
   }
 
-  // Starts the script; the message boxes stay with the fixture, which records and closes them.
-  void StartScript(ce::automation::Script& script) {
-    script.Start();
-    ce::user::SetMessageBoxObserver([this](const ce::user::MessageBoxRecord& record) {
-      boxes_.push_back(record);
-      PostMessageW(record.box, WM_COMMAND, IDOK, 0);
-    });
-  }
-
   static bool ButtonEnabled(HWND bar, int command) {
     return SendMessageW(bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(command), 0) != 0;
   }
 
   ce::fw::Application app_{u"Vostrel"};
 };
-
-// The rows of a printed paper that hold ink, and the rightmost inked column.
-struct PaperInk {
-  int height = 0;
-  int inked_rows = 0;
-  int first_inked_row = -1;
-  int rightmost_ink = -1;
-};
-inline PaperInk InkOf(const std::filesystem::path& png) {
-  PaperInk ink;
-  auto loaded = ce::LoadPngBitmap(png);
-  if (!loaded) return ink;
-  BITMAP bm{};
-  GetObjectW(*loaded, sizeof bm, &bm);
-  ink.height = bm.bmHeight;
-  const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
-  for (int y = 0; y < bm.bmHeight; ++y) {
-    bool inked = false;
-    for (int x = 0; x < bm.bmWidth; ++x) {
-      if (bits[size_t(y) * bm.bmWidthBytes + size_t(x) * 3 + 1] >= 128) continue;
-      inked = true;
-      ink.rightmost_ink = std::max(ink.rightmost_ink, x);
-    }
-    if (inked) {
-      ++ink.inked_rows;
-      if (ink.first_inked_row < 0) ink.first_inked_row = y;
-    }
-  }
-  DeleteObject(*loaded);
-  return ink;
-}
 
 }  // namespace vostrel::testing

@@ -129,8 +129,8 @@ TEST_F(TextPrintDialogTest, ThePaperShowsTheTextInTheFirstLineAndIsFedAfterIt) {
   ASSERT_EQ(PrintThroughDialog(u"HELLO", {}), IDOK);
   auto jobs = Jobs();
   ASSERT_EQ(jobs.size(), 2u);
-  PaperInk unfed = InkOf(jobs[0].png);
-  PaperInk ink = InkOf(jobs[1].png);
+  ce::testing::PaperInk unfed = ce::testing::PrintedPaper(jobs[0].png).Ink();
+  ce::testing::PaperInk ink = ce::testing::PrintedPaper(jobs[1].png).Ink();
   EXPECT_GT(ink.inked_rows, 8) << "the characters are printed";
   EXPECT_GE(ink.first_inked_row, 0);
   EXPECT_LT(ink.first_inked_row, 24) << "in the first line";

@@ -4,6 +4,7 @@
 
 #include "ce/registry.h"
 #include "kernel/device.h"
+#include "registry/defaults.h"
 
 namespace orb60::install {
 namespace {
@@ -41,11 +42,6 @@ ce::Status InstallPorts() {
   return ce::Ok();
 }
 
-const bool kRegistered = [] {
-  ce::RegisterFirstStartTask({"ORB-60 printer", kFirstStartOrder, [](const ce::Device&) { return InstallPrinter(); }});
-  return true;
-}();
-
 }  // namespace
 
 ce::Status InstallPrinter() {
@@ -56,6 +52,11 @@ ce::Status InstallPrinter() {
                                                     {u"USB:", u"/dev/usb/lp0"},
                                                     {u"Dither", u"floyd-steinberg"}}));
   return ce::Ok();
+}
+
+void RegisterFirstStartTasks() {
+  ce::registry::RegisterFirstStartTasks();  // the printer's keys go into the default registry
+  ce::RegisterFirstStartTask({"ORB-60 printer", kFirstStartOrder, [](const ce::Device&) { return InstallPrinter(); }});
 }
 
 }  // namespace orb60::install

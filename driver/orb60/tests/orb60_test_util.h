@@ -1,6 +1,6 @@
-// What the driver's tests share: a device of the test's own with the ORB-60 installed (the
-// first-start task of ce_orb60_install), printer DCs on it, the virtual printer's state and
-// jobs, DIB sections, and a card clock whose waiting takes no time.
+// What the driver's tests share: a device of the test's own with the ORB-60 installed (by
+// its first-start task, registered as a program does), printer DCs on it, the virtual
+// printer's state and jobs, DIB sections, and a card clock whose waiting takes no time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,8 +14,10 @@
 #include "ce/gdi_platform.h"
 #include "ce/registry.h"
 #include "driver/orb60/card_clock.h"
+#include "driver/orb60/install/orb60_install.h"
 #include "driver/virtual/virtual_printer.h"
 #include "gdi/png_files.h"
+#include "testing/printed_paper.h"
 #include "testing/test_device.h"
 
 namespace orb60::driver::testing {
@@ -49,6 +51,7 @@ class DriverTest : public ::testing::Test {
     RegCloseKey(key);
   }
 
+  bool first_start_registered_ = (orb60::install::RegisterFirstStartTasks(), true);
   ce::testing::TestDevice device_;
   InstantClock clock_;
 };
@@ -103,38 +106,6 @@ class GrayDib {
   HBITMAP bitmap = nullptr;
 };
 
-// The printed paper of a job: dark dots counted over rectangles.
-class PrintedPaper {
- public:
-  explicit PrintedPaper(const std::filesystem::path& png) {
-    auto loaded = ce::LoadPngBitmap(png);
-    if (!loaded) return;
-    bitmap_ = *loaded;
-    BITMAP bm{};
-    GetObjectW(bitmap_, sizeof bm, &bm);
-    width_ = bm.bmWidth;
-    height_ = bm.bmHeight;
-    stride_ = bm.bmWidthBytes;
-    bits_ = static_cast<const uint8_t*>(bm.bmBits);
-  }
-  ~PrintedPaper() {
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  bool Dark(int x, int y) const { return bits_[size_t(y) * stride_ + size_t(x) * 3 + 1] < 128; }
-  // The share of dark dots in [x0, x1) x [y0, y1).
-  double DarkShare(int x0, int y0, int x1, int y1) const {
-    int dark = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) dark += Dark(x, y);
-    return double(dark) / ((x1 - x0) * (y1 - y0));
-  }
-
- private:
-  HBITMAP bitmap_ = nullptr;
-  const uint8_t* bits_ = nullptr;
-  int width_ = 0, height_ = 0, stride_ = 0;
-};
+using ce::testing::PrintedPaper;
 
 }  // namespace orb60::driver::testing

@@ -10,36 +10,17 @@
 #include "kernel/builtin_modules.h"
 #include "kernel/utf.h"
 #include "testing/canvas.h"
+#include "testing/picture_files.h"
 #include "testing/test_device.h"
 
 namespace ce::aygshell {
 namespace {
 
 using ce::testing::PixelOf;
+using ce::testing::PutDword;
+using ce::testing::SmallBmp;
 
 using ImageLoaderTest = ce::testing::DeviceTest;
-
-void PutDword(std::vector<BYTE>& b, size_t at, DWORD v) {
-  for (size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<BYTE>(v >> (8 * i));
-}
-
-// A 24-bit BMP file, 3 x 2, bottom-up: red, green, blue over white, black, grey.
-std::vector<BYTE> SmallBmp() {
-  std::vector<BYTE> b(14 + 40 + 2 * 12, 0);
-  b[0] = 'B';
-  b[1] = 'M';
-  PutDword(b, 2, static_cast<DWORD>(b.size()));
-  PutDword(b, 10, 54);
-  PutDword(b, 14, 40);
-  PutDword(b, 18, 3);
-  PutDword(b, 22, 2);
-  b[26] = 1;
-  b[28] = 24;
-  const BYTE rows[2][9] = {{255, 255, 255, 0, 0, 0, 128, 128, 128}, {0, 0, 255, 0, 255, 0, 255, 0, 0}};
-  for (int r = 0; r < 2; ++r)
-    for (int i = 0; i < 9; ++i) b[54 + static_cast<size_t>(r) * 12 + static_cast<size_t>(i)] = rows[r][i];
-  return b;
-}
 
 void WriteHost(const fs::path& file, const std::vector<BYTE>& bytes) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

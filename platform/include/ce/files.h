@@ -23,8 +23,9 @@
 #define OPEN_ALWAYS 4u
 #define TRUNCATE_EXISTING 5u
 
-// Attributes. Hidden means the host name starts with a dot; read-only follows the file's
-// write permission.
+// Attributes. Read-only follows the file's write permission. Hidden, system and archive are
+// kept with the file (as given to CreateFileW when it is made, or to SetFileAttributesW); a
+// host name that starts with a dot is hidden too.
 #define FILE_ATTRIBUTE_READONLY 0x00000001u
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002u
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004u
@@ -100,6 +101,20 @@ typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
   DWORD nFileSizeLow;
 } WIN32_FILE_ATTRIBUTE_DATA, *LPWIN32_FILE_ATTRIBUTE_DATA;
 
+// What FindFirstFileExW looks for: every name that matches, or only the folders among them
+// (which spares looking at the files at all).
+typedef enum _FINDEX_INFO_LEVELS {
+  FindExInfoStandard,
+  FindExInfoMaxInfoLevel
+} FINDEX_INFO_LEVELS;
+
+typedef enum _FINDEX_SEARCH_OPS {
+  FindExSearchNameMatch,
+  FindExSearchLimitToDirectories,
+  FindExSearchLimitToDevices,
+  FindExSearchMaxSearchOp
+} FINDEX_SEARCH_OPS;
+
 extern "C" {
 
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
@@ -135,6 +150,10 @@ BOOL GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelI
                           LPVOID lpFileInformation);
 
 HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData);
+// Only FindExInfoStandard, with FindExSearchNameMatch or FindExSearchLimitToDirectories; the
+// filter must be null and the flags 0.
+HANDLE FindFirstFileExW(LPCWSTR lpFileName, FINDEX_INFO_LEVELS fInfoLevelId, LPVOID lpFindFileData,
+                        FINDEX_SEARCH_OPS fSearchOp, LPVOID lpSearchFilter, DWORD dwAdditionalFlags);
 BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
 BOOL FindClose(HANDLE hFindFile);
 

@@ -37,7 +37,7 @@ HDC GetDC(HWND hWnd);
 HDC GetWindowDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 
-// Clipping: one rectangle per DC.
+// Clipping: a region per DC (ce/gdi_region.h has the region calls).
 int GetClipBox(HDC hdc, LPRECT lprect);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);

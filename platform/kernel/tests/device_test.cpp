@@ -57,6 +57,13 @@ TEST(Device, FirstStartTasksRunInOrderOnlyOnANewDevice) {
     TestDevice device;
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
   }
+  // A program may register what a module it uses registers too: the task runs once.
+  ran.clear();
+  RegisterFirstStartTask({"first", 10, [](const Device&) { ran.push_back("first again"); return Ok(); }});
+  {
+    TestDevice device;
+    EXPECT_EQ(ran, (std::vector<std::string>{"first again", "second"}));
+  }
 }
 
 }  // namespace

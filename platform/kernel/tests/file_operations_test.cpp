@@ -133,7 +133,23 @@ TEST_F(FileOperationsTest, Attributes) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 
   EXPECT_TRUE(SetFileAttributesW(u"\\My Documents\\a.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
-  EXPECT_EQ(GetFileAttributesW(u"\\My Documents\\a.txt"), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(GetFileAttributesW(u"\\My Documents\\a.txt"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  // Hidden and system are kept with the file, whether made so or set later.
+  HANDLE made = CreateFileW(u"\\icon.lnk", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  EXPECT_EQ(GetFileAttributesW(u"\\icon.lnk"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW(u"\\icon.lnk", &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  FindClose(find);
+  EXPECT_EQ(found.dwFileAttributes, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  made = CreateFileW(u"\\icon.lnk", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  CloseHandle(made);
+  EXPECT_EQ(GetFileAttributesW(u"\\icon.lnk"), FILE_ATTRIBUTE_NORMAL) << "made again, as asked";
+  EXPECT_TRUE(SetFileAttributesW(u"\\icon.lnk", FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_EQ(GetFileAttributesW(u"\\icon.lnk"), FILE_ATTRIBUTE_SYSTEM);
   EXPECT_TRUE(SetFileAttributesW(u"\\My Documents\\a.txt", FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetFileAttributesW(u"\\My Documents\\a.txt"), FILE_ATTRIBUTE_NORMAL);
   EXPECT_FALSE(SetFileAttributesW(u"\\missing.txt", FILE_ATTRIBUTE_NORMAL));

@@ -122,6 +122,86 @@ TEST_F(FindFileTest, EntriesCarryTheHandheldsAttributesSizesAndIdentifiers) {
   EXPECT_EQ(Search(u"\\Tree\\renamed.txt").at(u"renamed.txt").dwOID, a_id);
 }
 
+// A search for folders only: every folder the name search gives, described alike, a link that
+// leads to a folder among them, and nothing else (files, links to files, a file named like a
+// folder would be).
+TEST_F(FindFileTest, ASearchForFoldersOnlyGivesTheFoldersAsTheNameSearchDescribesThem) {
+  fs::create_directories(device_.HostPath("Tree/folder.txt"));
+  fs::create_directory_symlink("sub", device_.HostPath("Tree/to-sub"));
+  fs::create_symlink("a.txt", device_.HostPath("Tree/to-a"));
+  auto every = Search(u"\\Tree\\*");
+  std::map<std::u16string, WIN32_FIND_DATAW> folders;
+  WIN32_FIND_DATAW data;
+  HANDLE search =
+      FindFirstFileExW(u"\\Tree\\*", FindExInfoStandard, &data, FindExSearchLimitToDirectories, nullptr, 0);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do folders[data.cFileName] = data;
+  while (FindNextFileW(search, &data));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+  EXPECT_TRUE(FindClose(search));
+
+  std::vector<std::u16string> names;
+  for (const auto& [name, found] : folders) {
+    names.push_back(name);
+    const WIN32_FIND_DATAW& named = every.at(name);
+    EXPECT_EQ(found.dwFileAttributes, named.dwFileAttributes) << Narrow(name);
+    EXPECT_EQ(found.dwOID, named.dwOID) << Narrow(name);
+    EXPECT_EQ(found.ftLastWriteTime.dwLowDateTime, named.ftLastWriteTime.dwLowDateTime) << Narrow(name);
+    EXPECT_EQ(found.ftCreationTime.dwLowDateTime, named.ftCreationTime.dwLowDateTime) << Narrow(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u".secret", u"folder.txt", u"sub", u"to-sub"}));
+  EXPECT_TRUE(every.count(u"to-a"));
+
+  // The name match holds as in any search; no folder matching is a file not found.
+  EXPECT_EQ(FindFirstFileExW(u"\\Tree\\*.bin", FindExInfoStandard, &data, FindExSearchLimitToDirectories,
+                             nullptr, 0),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  search = FindFirstFileExW(u"\\Tree\\*.txt", FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  FindClose(search);
+
+  int filter = 0;
+  const struct {
+    FINDEX_INFO_LEVELS level;
+    FINDEX_SEARCH_OPS op;
+    void* filter;
+    DWORD flags;
+    DWORD error;
+  } refused[] = {
+      {FindExInfoMaxInfoLevel, FindExSearchNameMatch, nullptr, 0, ERROR_INVALID_PARAMETER},
+      {FindExInfoStandard, FindExSearchMaxSearchOp, nullptr, 0, ERROR_INVALID_PARAMETER},
+      {FindExInfoStandard, FindExSearchLimitToDirectories, &filter, 0, ERROR_INVALID_PARAMETER},
+      {FindExInfoStandard, FindExSearchLimitToDirectories, nullptr, 1, ERROR_INVALID_PARAMETER},
+      {FindExInfoStandard, FindExSearchLimitToDevices, nullptr, 0, ERROR_NOT_SUPPORTED},
+  };
+  for (const auto& c : refused) {
+    SetLastError(0xDEAD);
+    EXPECT_EQ(FindFirstFileExW(u"\\Tree\\*", c.level, &data, c.op, c.filter, c.flags), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+}
+
+// What a search reports of a file is what the file's own attributes say.
+TEST_F(FindFileTest, EntriesAgreeWithTheFilesOwnAttributes) {
+  fs::permissions(device_.HostPath("Tree/B.TXT"), fs::perms::owner_write, fs::perm_options::remove);
+  for (const auto& [name, found] : Search(u"\\Tree\\*")) {
+    std::u16string path = u"\\Tree\\" + name;
+    WIN32_FILE_ATTRIBUTE_DATA own{};
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &own)) << Narrow(name);
+    EXPECT_EQ(found.dwFileAttributes, own.dwFileAttributes) << Narrow(name);
+    EXPECT_EQ(found.nFileSizeHigh, own.nFileSizeHigh) << Narrow(name);
+    EXPECT_EQ(found.nFileSizeLow, own.nFileSizeLow) << Narrow(name);
+    for (auto [a, b] : {std::pair{found.ftCreationTime, own.ftCreationTime},
+                        std::pair{found.ftLastAccessTime, own.ftLastAccessTime},
+                        std::pair{found.ftLastWriteTime, own.ftLastWriteTime}}) {
+      EXPECT_EQ(a.dwHighDateTime, b.dwHighDateTime) << Narrow(name);
+      EXPECT_EQ(a.dwLowDateTime, b.dwLowDateTime) << Narrow(name);
+    }
+  }
+  EXPECT_TRUE(Search(u"\\Tree\\B.TXT").at(u"B.TXT").dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+}
+
 TEST_F(FindFileTest, FailuresAndTheEndOfASearch) {
   const struct {
     const char16_t* pattern;

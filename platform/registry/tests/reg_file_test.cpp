@@ -15,7 +15,7 @@ namespace {
 using namespace ce::registry::testing;
 using namespace std::literals;
 
-class RegFile : public ::ce::testing::DeviceTest {
+class RegFile : public DefaultsDeviceTest {
  protected:
   RegistryStore& Store() {
     if (!store_) store_ = std::move(RegistryStore::ForCurrentDevice()).value();

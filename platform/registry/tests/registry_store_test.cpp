@@ -17,7 +17,7 @@ namespace {
 
 using namespace ce::registry::testing;
 
-class RegistryFile : public ::ce::testing::DeviceTest {
+class RegistryFile : public DefaultsDeviceTest {
  protected:
   fs::path DatabasePath() const { return device_.Root() / kDatabaseName; }
 

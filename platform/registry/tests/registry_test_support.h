@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ce/registry.h"
+#include "registry/defaults.h"
+#include "testing/test_device.h"
 
 namespace ce::registry::testing {
 
@@ -75,6 +77,13 @@ class ScopedKey {
 
  private:
   HKEY key_ = nullptr;
+};
+
+// A device of the test's own made as a program makes it: with the registry defaults.
+class DefaultsDeviceTest : public ::testing::Test {
+ protected:
+  bool defaults_registered_ = (RegisterFirstStartTasks(), true);
+  ::ce::testing::TestDevice device_;
 };
 
 }  // namespace ce::registry::testing
