@@ -50,6 +50,11 @@ inline constexpr int kAboutJisSwitch = 1052;
 inline constexpr int kAboutSwitchGroup = 1053;
 inline constexpr int kAboutOnLabel = 1054;
 
+// Controls of the logo preview dialog.
+inline constexpr int kLogoView = 1015;
+inline constexpr int kLogoBlackWhiteCheck = 1016;
+inline constexpr int kLogoStretchCheck = 1017;
+
 // Commands.
 inline constexpr WORD kHelpCommand = 1076;
 inline constexpr WORD kTempCommand = 1083;
@@ -101,12 +106,16 @@ inline constexpr UINT kOffLineString = 14;
 inline constexpr UINT kVoltsString = 15;
 inline constexpr UINT kCelsiusString = 16;
 inline constexpr UINT kFirstHeaderString = 17;  // 17-21
+inline constexpr UINT kFirstLogoModeString = 18;  // 18-21: the four print modes
+inline constexpr UINT kInvalidPictureString = 22;
+inline constexpr UINT kLogoCaptionString = 23;
 inline constexpr UINT kLighterString = 24;
 inline constexpr UINT kNormalBrightnessString = 25;
 inline constexpr UINT kDarkerString = 26;
 inline constexpr UINT kFahrenheitString = 32;
 inline constexpr UINT kBatteryLowString = 33;
 inline constexpr UINT kOverheatString = 34;
+inline constexpr UINT kLogoTooBigString = 38;
 inline constexpr UINT kIrdaSpeedQuestion = 39;
 inline constexpr UINT kIrdaProtocolQuestion = 40;
 inline constexpr UINT kNoValueString = 41;

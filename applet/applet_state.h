@@ -24,6 +24,8 @@ struct AppletState {
   HWND sub_dialog = nullptr;
   HWND main_menu_bar = nullptr;
   HWND about_menu_bar = nullptr;
+  HWND logo_menu_bar = nullptr;
+  HBITMAP* logo_picture = nullptr;  // the logo preview's variable, while the preview runs
   bool about_ready = false;  // the information dialog has set its check marks
   UINT leave_message = 0;
   WCHAR printer_name[kPrinterNameChars] = {};

@@ -19,6 +19,7 @@
 #include "ce/text.h"
 #include "kernel/resource_registry.h"
 #include "kit/bitmap_view.h"
+#include "kit/picture.h"
 
 #define APPLET_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -84,6 +85,7 @@ BOOL Attach(HANDLE module) {
     return FALSE;
   }
   state.leave_message = RegisterWindowMessageW(u"PrinterLeaveNow");
+  kit::UseAppletPictureLoading({state.instance, BeginWaitCursor, EndWaitCursor, [] { return State().sub_dialog; }});
   return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "applet/applet_ids.h"
 #include "applet/applet_shared.h"
 #include "applet/applet_state.h"
+#include "applet/logo_commands.h"
 #include "applet/printer_link.h"
 #include "applet/printer_settings.h"
 
@@ -123,7 +124,8 @@ void RunMenuCommand(HWND dialog, WORD command) {
                         reinterpret_cast<LPARAM>(State().info.data()));
       break;
     default:
-      // The logo commands and the font editor (templates 103 and 105) join here.
+      // The font editor (template 105) joins here.
+      RunLogoCommand(dialog, command);
       break;
   }
 }

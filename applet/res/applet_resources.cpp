@@ -6,6 +6,7 @@
 #include "ce/resources.h"
 #include "ce/user.h"
 #include "kernel/embedded_files.h"
+#include "kit/bitmap_view.h"
 #include "rc/dialog_template.h"
 #include "rc/menu_template.h"
 
@@ -23,7 +24,7 @@ constexpr DWORD kShownCheckBox = BS_CHECKBOX;  // plain: a tap does not change i
 constexpr BYTE kButtonEnabled = 0x04;
 constexpr BYTE kDropDownAutoSize = 0x18;
 constexpr BYTE kAutoSize = 0x10;
-// The logo and font-editor commands stay grayed until their dialogs (103, 105) are built.
+// The font-editor command stays grayed until its dialog (105) is built.
 constexpr WORD kUntilItsDialogArrives = MF_GRAYED;
 
 ce::rc::DialogControl Named(const char16_t* name, WORD id, std::u16string text, DialogRect at, DWORD style) {
@@ -88,6 +89,22 @@ std::vector<BYTE> AboutTemplate() {
   return dialog.Bytes();
 }
 
+std::vector<BYTE> LogoPreviewTemplate() {
+  ce::rc::DialogTemplate dialog(u"Logo Preview", 160, 165);
+  dialog.Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE)
+      .Control(Named(kit::kBitmapViewClass, kLogoView, u"", DialogRect{2, 2, 156, 118},
+                     WS_BORDER | WS_HSCROLL | WS_VSCROLL | WS_DISABLED))
+      .Control({ce::rc::ControlClass::Button(), static_cast<WORD>(kLogoBlackWhiteCheck), u"Preview B&&W",
+                DialogRect{4, 123, 154, 10}, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED})
+      .Control({ce::rc::ControlClass::Button(), static_cast<WORD>(kLogoStretchCheck), u"Stretch size for printer",
+                DialogRect{4, 135, 154, 10}, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED})
+      .Control({ce::rc::ControlClass::Button(), static_cast<WORD>(IDOK), u"Download", DialogRect{2, 150, 76, 13},
+                BS_DEFPUSHBUTTON | WS_TABSTOP | WS_DISABLED})
+      .Control({ce::rc::ControlClass::Button(), static_cast<WORD>(IDCANCEL), u"Cancel", DialogRect{82, 150, 76, 13},
+                BS_PUSHBUTTON | WS_TABSTOP});
+  return dialog.Bytes();
+}
+
 std::vector<BYTE> MainMenuTemplate() {
   return ce::rc::MenuTemplateBytes({
       MenuPopup(u"Advanced",
@@ -127,12 +144,12 @@ std::vector<BYTE> MainMenuTemplate() {
                 }),
       MenuPopup(u"Logo",
                 {
-                    MenuCommand(kChooseLogoCommand, u"&Choose and download Logo...", kUntilItsDialogArrives),
-                    MenuCommand(kDeleteLogoCommand, u"&Delete Logo", kUntilItsDialogArrives),
-                    MenuPopup(u"&Print Logo", {MenuCommand(1064, u"&Normal (203x203 DPI)", kUntilItsDialogArrives),
-                                               MenuCommand(1065, u"Double &Width (101x203 DPI)", kUntilItsDialogArrives),
-                                               MenuCommand(1066, u"Double &Height (203x101 DPI)", kUntilItsDialogArrives),
-                                               MenuCommand(1067, u"&Doubled (101x101 DPI)", kUntilItsDialogArrives)}),
+                    MenuCommand(kChooseLogoCommand, u"&Choose and download Logo..."),
+                    MenuCommand(kDeleteLogoCommand, u"&Delete Logo"),
+                    MenuPopup(u"&Print Logo", {MenuCommand(1064, u"&Normal (203x203 DPI)"),
+                                               MenuCommand(1065, u"Double &Width (101x203 DPI)"),
+                                               MenuCommand(1066, u"Double &Height (203x101 DPI)"),
+                                               MenuCommand(1067, u"&Doubled (101x101 DPI)")}),
                 }),
   });
 }
@@ -183,12 +200,15 @@ const ce::StringResource kStrings[] = {
     {19, u"Double width 101x203 DPI"},
     {20, u"Double height 203x101 DPI"},
     {21, u"Double W/H 101x101 DPI"},
+    {kInvalidPictureString, u"Invalid picture file!"},
+    {kLogoCaptionString, u"\nPreview LOGO '%s':\n"},
     {kLighterString, u"Lighter %d%%"},
     {kNormalBrightnessString, u"Normal brightness"},
     {kDarkerString, u"Darker %d%%"},
     {kFahrenheitString, u"%d\u00B0 F"},
     {kBatteryLowString, u"Printer battery is too low!"},
     {kOverheatString, u"Printer head is over heat!"},
+    {kLogoTooBigString, u"Picture is too big to be a valid logo!"},
     {kIrdaSpeedQuestion, u"Are You sure change max IrDA speed?"},
     {kIrdaProtocolQuestion, u"Are You sure change IrDA protocol?"},
     {kNoValueString, u"-.-"},
@@ -226,6 +246,7 @@ ce::ResourceTable MakeAppletResources() {
   ce::ResourceTable table;
   table.Add(RT_DIALOG, kMainTemplate, MainDialogTemplate());
   table.Add(RT_DIALOG, kAboutTemplate, AboutTemplate());
+  table.Add(RT_DIALOG, kLogoPreviewTemplate, LogoPreviewTemplate());
   table.Add(ce::ResourceId(kRtMenu), ce::ResourceId(kMainMenu), MainMenuTemplate());
   table.Add(ce::ResourceId(kRtRcData), ce::ResourceId(kMainMenu), MainMenuBar());
   table.Add(ce::ResourceId(kRtMenu), ce::ResourceId(kEmptyMenu), EmptyMenuTemplate());
