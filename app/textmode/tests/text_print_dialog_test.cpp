@@ -89,6 +89,7 @@ TEST_F(TextPrintDialogTest, ShowsTheTextFullScreenWithHelpAndCancelOnItsMenuBar)
     return ce::Ok();
   });
   // Help leaves the dialog open (the help viewer is not on this device); Cancel closes it.
+  RemoveHelpViewer();
   script.ChooseMenuCommand(res::kHelpCommand).ExpectText(res::kTextPrintEdit, text).ChooseMenuCommand(IDCANCEL);
   StartScript(script);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
