@@ -1,8 +1,8 @@
 // Messages written by Python's e-mail package, read back decoded; and the broken ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <cstring>
 #include <fstream>
 
 #include "cemapi/mail_message.h"
@@ -21,7 +21,7 @@ std::vector<std::byte> ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::byte> bytes(text.size());
-  std::memcpy(bytes.data(), text.data(), text.size());
+  std::transform(text.begin(), text.end(), bytes.begin(), [](char c) { return std::byte(c); });
   return bytes;
 }
 
