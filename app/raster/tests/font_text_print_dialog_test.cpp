@@ -204,7 +204,8 @@ TEST_F(FontTextPrintDialogTest, PagesFollowTheMeasuredHeight) {
 }
 
 TEST_F(FontTextPrintDialogTest, EveryKindOfLineBreakPrintsTheSameLines) {
-  const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("o\0n\0e\0\n\0t\0w\0o\0\n\0t\0h\0r\0e\0e\0", 30);
+  const char kUtf16Lines[] = "o\0n\0e\0\n\0t\0w\0o\0\n\0t\0h\0r\0e\0e\0";
+  const std::string utf16 = std::string("\xFF\xFE", 2) + std::string(kUtf16Lines, sizeof kUtf16Lines - 1);
   struct Case {
     const char* name;
     std::string bytes;
