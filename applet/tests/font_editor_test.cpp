@@ -191,18 +191,22 @@ TEST_F(FontEditorTest, GridToolsAndTheGridsEdges) {
   OpenEditor(script);
   PickCode(script, 65);
   script
-      .Do("a tap on the right edge line changes nothing",
+      .Do("a tap on the right edge line",
           [] {
             const int cell = CellSize(12, 24);
-            CE_TRY_STATUS(TapGrid(cell * 12, cell / 2));
-            return Expect(SendMessageW(GridWindow(), kIsChanged, 0, 0) == 0 && SetCells(GridBytes(2, 24)) == 0);
+            return TapGrid(cell * 12, cell / 2);
           })
-      .Do("the last dot inside toggles the rightmost cell",
+      .Do("changes nothing",
+          [] { return Expect(SendMessageW(GridWindow(), kIsChanged, 0, 0) == 0 && SetCells(GridBytes(2, 24)) == 0); })
+      .Do("a tap on the last dot inside",
           [] {
             const int cell = CellSize(12, 24);
-            CE_TRY_STATUS(TapGrid(cell * 12 - 1, cell * 24 - 1));
-            return Expect(GridBytes(2, 24)[47] == 0x10);
+            return TapGrid(cell * 12 - 1, cell * 24 - 1);
           })
+      .Do("toggles the bottom right cell", [] {
+        const Bytes bits = GridBytes(2, 24);
+        return Expect(bits[47] == 0x10 && SetCells(bits) == 1);
+      })
       .Tap(kFill)
       .Do("Fill sets all 288 cells", [] { return Expect(SetCells(GridBytes(2, 24)) == 288); })
       .Tap(kInvert)
@@ -295,11 +299,13 @@ TEST_F(FontEditorTest, FontFilesHaveTheirExactSizesAndOthersAreRefused) {
     Bytes bits = GridBytes(1, 16);
     return Expect(bits[2] == 0xFF && bits[13] == 0x81 && SetCells(bits) == 10);
   });
-  script.Do("font B's grid is 8 cells wide: the ninth column is off the grid", [] {
-    const int cell = CellSize(8, 16);
-    CE_TRY_STATUS(TapGrid(cell * 8, cell / 2));
-    return Expect(SetCells(GridBytes(1, 16)) == 10);
-  });
+  script
+      .Do("a tap beside font B's 8 cells",
+          [] {
+            const int cell = CellSize(8, 16);
+            return TapGrid(cell * 8, cell / 2);
+          })
+      .Do("is off the grid", [] { return Expect(SetCells(GridBytes(1, 16)) == 10); });
   Download(script, IDYES, IDNO);
   script.Tap(kLoad).ChooseFile(u"\\My Documents\\letter.fnt").WaitForWindow(kEditor);
   script.Do("font A again", [] { return Expect(Checked(kRadioA)); });
