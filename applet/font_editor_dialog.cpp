@@ -1,5 +1,6 @@
 #include "applet/font_editor_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 

@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "applet/about_printer_dialog.h"
-#include "applet/font_editor_dialog.h"
 #include "applet/applet_ids.h"
 #include "applet/applet_shared.h"
 #include "applet/applet_state.h"
+#include "applet/font_editor_dialog.h"
 #include "applet/logo_commands.h"
 #include "applet/printer_link.h"
 #include "applet/printer_settings.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "applet/tests/applet_fixture.h"
-#include "applet/user_font.h"
 #include "ce/gdi_platform.h"
 #include "testing/golden.h"
 #include "testing/printed_paper.h"
@@ -16,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRefresh = 1059;
-constexpr UINT kFontEditorCommand = 40005;
+constexpr UINT kAdvancedButton = 40016, kFontEditorCommand = 40005;
 constexpr int kRadioA = 1018, kRadioB = 1019, kGrid = 1020, kCodes = 1021;
 constexpr int kClear = 1023, kFill = 1024, kRevert = 1025, kInvert = 1026, kNull = 1027;
 constexpr int kLoad = 1028, kSave = 1029, kNew = 1030, kDownload = 1031, kBox = 1032;
@@ -85,7 +84,10 @@ class FontEditorTest : public AppletTest {
  protected:
   static void OpenEditor(Script& script) {
     script.WaitForWindow(kMainDialog).Tap(kRefresh).WaitForWindow(kMainDialog);
-    script.ChooseMenuCommand(kFontEditorCommand).WaitForWindow(kEditor);
+    script.Do("Advanced > Font Editor... enabled",
+              [] { return Expect(!(MenuState(Popup(kAdvancedButton), kFontEditorCommand) & MF_GRAYED)); })
+        .ChooseMenuCommand(kFontEditorCommand)
+        .WaitForWindow(kEditor);
   }
   static void PickCode(Script& script, int code) { script.PickItem(kCodes, code - 32).WaitForWindow(kEditor); }
   static void Download(Script& script, int reset_answer, int test_answer) {
