@@ -319,12 +319,11 @@ TEST_F(FontEditorTest, FontFilesHaveTheirExactSizesAndOthersAreRefused) {
 
   std::ifstream saved(HostDocument("letter.fnt"), std::ios::binary);
   const Bytes file((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(file.size(), 10976u);
-  EXPECT_EQ(file[33 * 49], 65);
-  EXPECT_EQ(Bytes(file.begin() + 33 * 49 + 1, file.begin() + 34 * 49), GlyphA(kLetter));
-  Bytes rest = file;
-  std::fill(rest.begin() + 33 * 49, rest.begin() + 34 * 49, 0);
-  EXPECT_EQ(std::count(rest.begin(), rest.end(), 0), 10976) << "nothing else in the file";
+  Bytes expected_file(10976, 0);
+  expected_file[33 * 49] = 65;
+  const Bytes glyph = GlyphA(kLetter);
+  std::copy(glyph.begin(), glyph.end(), expected_file.begin() + 33 * 49 + 1);
+  EXPECT_EQ(file, expected_file) << "record 33 holds code 65 and its glyph, nothing else is set";
 
   const std::vector<Bytes> jobs = JobBytes();
   ASSERT_EQ(jobs.size(), 2u) << "the new, empty font sends nothing";
