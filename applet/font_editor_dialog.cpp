@@ -59,7 +59,7 @@ void StoreGridIntoFont(HWND dialog) {
 }
 
 void ShowPreview(HWND dialog) {
-  auto preview = static_cast<HBITMAP>(reinterpret_cast<HANDLE>(ToGrid(dialog, SDM_MAKEPREVIEW)));
+  auto preview = reinterpret_cast<HBITMAP>(ToGrid(dialog, SDM_MAKEPREVIEW));
   auto replaced = reinterpret_cast<HBITMAP>(
       SendDlgItemMessageW(dialog, kFontPreview, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(preview)));
   if (replaced && replaced != preview) DeleteObject(replaced);
