@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "richink/document_text.h"
+#include "richink/document_reader.h"
 #include "testing/test_device.h"
 
 namespace ce::richink {
 namespace {
 
 std::u16string TextOf(const std::string& bytes) {
-  return DocumentText({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
+  return PlainText(ReadDocument({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()}));
 }
 
-TEST(DocumentTextTest, EachFormatGivesItsText) {
+TEST(DocumentReaderTest, EachFormatGivesItsText) {
   ce::testing::TestDevice device;
   struct Case {
     const char* name;
@@ -41,7 +41,7 @@ TEST(DocumentTextTest, EachFormatGivesItsText) {
   }
 }
 
-TEST(DocumentTextTest, DeepNestingAndGarbageEndCleanly) {
+TEST(DocumentReaderTest, DeepNestingAndGarbageEndCleanly) {
   ce::testing::TestDevice device;
   std::string deep = "{\\rtf1 ";
   for (int i = 0; i < 100000; ++i) deep += "{";

@@ -1,0 +1,28 @@
+#include "richink/document_fonts.h"
+
+#include <algorithm>
+
+namespace ce::richink {
+
+DocumentFonts::~DocumentFonts() {
+  for (auto& [key, font] : fonts_) DeleteObject(font);
+}
+
+HFONT DocumentFonts::Get(const CharFormat& format) {
+  const Key key{format.face, format.half_points, format.bold, format.italic, format.underline, format.strike_out};
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  LOGFONTW record{};
+  record.lfHeight = -std::max(1, (format.half_points * pixels_per_inch_ + 72) / 144);
+  record.lfWeight = format.bold ? FW_BOLD : FW_NORMAL;
+  record.lfItalic = format.italic;
+  record.lfUnderline = format.underline;
+  record.lfStrikeOut = format.strike_out;
+  const std::u16string_view face = format.face.empty() ? std::u16string_view(kDefaultFace) : format.face;
+  std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), record.lfFaceName);
+  HFONT font = CreateFontIndirectW(&record);
+  if (!font) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  fonts_.emplace(key, font);
+  return font;
+}
+
+}  // namespace ce::richink
