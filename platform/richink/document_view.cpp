@@ -107,6 +107,7 @@ LRESULT CALLBACK DocumentViewProc(HWND view, UINT message, WPARAM wparam, LPARAM
     case WM_SIZE:
     case WM_STYLECHANGED:
       EnsureLayout(view, *state);
+      UpdateScrollBar(view, *state);  // a taller window has less to scroll
       user::RequestRepaint(view);
       return message == WM_SIZE ? 0 : DefWindowProcW(view, message, wparam, lparam);
     case WM_PAINT:

@@ -102,6 +102,7 @@ class RtfReader {
           ++overflow_;
       } else if (c == '}') {
         FlushText();
+        if (overflow_ == 0 && groups_.size() == 2) break;  // the document's own group ends it
         CloseGroup();
       } else if (c == '\\') {
         FlushText();
@@ -113,6 +114,7 @@ class RtfReader {
       }
     }
     FlushText();
+    // The last paragraph, ended by the document's end rather than \par, keeps its format.
     if (!paragraph_.runs.empty()) EndParagraph();
     return std::move(document_);
   }
@@ -125,7 +127,7 @@ class RtfReader {
       --overflow_;
       return;
     }
-    if (groups_.size() <= 1) return;
+    if (groups_.size() <= 1) return;  // a closing brace without its opening one
     // A bullet destination inside the group marks the paragraph it sits in.
     const bool bullet = groups_.back().bullet && groups_.back().destination == Destination::Skipped &&
                         bullet_group_ == groups_.size();

@@ -32,7 +32,7 @@ TEST(DocumentReaderTest, EachFormatGivesItsText) {
       {"escaped braces and backslash", "{\\rtf1 a\\{b\\}c\\\\d}", u"a{b}c\\d"},
       {"truncated RTF gives what was read", "{\\rtf1\\ansi Hello {\\b wor", u"Hello wor"},
       {"a dangling escape at the end", "{\\rtf1 x\\'8", u"x"},
-      {"unbalanced closing braces", "{\\rtf1 a}}}b", u"ab"},
+      {"text after the document's closing brace", "{\\rtf1 a}}}b", u"a"},
       {"an empty document", "", u""},
   };
   for (const Case& c : cases) {
