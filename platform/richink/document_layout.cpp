@@ -51,11 +51,11 @@ class ParagraphLayout {
     const CharFormat& first_format = paragraph.runs.empty() ? kPlain : paragraph.runs.front().format;
     empty_format_ = &first_format;
     line_left_ = first;
+    x_ = 0;
     if (paragraph.bullet) {
       const int bullet_width = Measure(first_format, kBullet);
       Place(Kind::Word, first_format, kBullet, 0, bullet_width);
       bullet_pieces_ = 1;
-      line_left_ = first;
       // The text starts at the left indent when the bullet hangs in the first-line indent.
       const int text_left = std::clamp(std::max(left_, first + bullet_width + kBulletGap), 0, most);
       x_ = text_left - first;
@@ -146,7 +146,11 @@ class ParagraphLayout {
     for (size_t k = i; k < end; ++k) {
       std::u16string_view rest = tokens[k].text;
       while (!rest.empty()) {
-        const size_t fit = x_ >= Available() && HasText() ? 0 : Fitting(*tokens[k].format, rest, Available() - x_);
+        // Hardly a character is narrower than a pixel, so a line takes no more than its width in
+        // characters: measuring only those keeps a huge word from being measured over and over.
+        const size_t most = static_cast<size_t>(std::max(Available() - x_, 1));
+        const size_t fit =
+            x_ >= Available() && HasText() ? 0 : Fitting(*tokens[k].format, rest.substr(0, most), Available() - x_);
         if (fit == 0) {
           EndLine(Ending::Wrapped);
           continue;

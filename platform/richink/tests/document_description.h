@@ -1,54 +1,59 @@
-// A document written out as a short readable text, so that tests compare what a reader
-// gave with what they expect in one line per paragraph:
-//   "C*li=720,fi=-360: Total{b,fs=40}| 5{}"
-// alignment (L, C, R, J), '*' for a bullet, the indents when set, then the runs, each with
-// its formatting: b, i, u, s, fs=<half points> when not 20, the face, the colour as #rrggbb.
+// A rich-ink document written as one line per paragraph, so that tests compare a whole
+// document at once and a mismatch shows where: "center bullet 360/-360: {Tahoma 16pt b}Title".
+// A run's braces hold what differs from the default format: face, size, b i u s, colour.
 #pragma once
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "kernel/utf.h"
 #include "richink/document.h"
 
-namespace ce::richink::testing {
+namespace ce::richink {
 
-inline std::string Describe(const Run& run) {
-  const CharFormat& f = run.format;
-  std::vector<std::string> marks;
-  if (f.bold) marks.push_back("b");
-  if (f.italic) marks.push_back("i");
-  if (f.underline) marks.push_back("u");
-  if (f.strike_out) marks.push_back("s");
-  if (f.half_points != 20) marks.push_back("fs=" + std::to_string(f.half_points));
-  if (!f.face.empty()) marks.push_back(ToUtf8(f.face));
-  if (f.color) {
+inline std::string Describe(const CharFormat& format) {
+  std::string attributes = ToUtf8(format.face);
+  auto add = [&attributes](const std::string& attribute) {
+    if (!attributes.empty()) attributes += ' ';
+    attributes += attribute;
+  };
+  if (format.half_points != 20) add(std::to_string(format.half_points / 2) + (format.half_points % 2 ? ".5pt" : "pt"));
+  if (format.bold) add("b");
+  if (format.italic) add("i");
+  if (format.underline) add("u");
+  if (format.strike_out) add("s");
+  if (format.color != 0) {
     char color[8];
-    std::snprintf(color, sizeof color, "#%02x%02x%02x", f.color & 0xFF, (f.color >> 8) & 0xFF, (f.color >> 16) & 0xFF);
-    marks.push_back(color);
+    std::snprintf(color, sizeof color, "#%02x%02x%02x", format.color & 0xFF, (format.color >> 8) & 0xFF,
+                  (format.color >> 16) & 0xFF);
+    add(color);
   }
-  std::string text = ToUtf8(run.text) + "{";
-  for (size_t i = 0; i < marks.size(); ++i) text += (i ? "," : "") + marks[i];
-  return text + "}";
+  return "{" + attributes + "}";
 }
 
 inline std::string Describe(const Paragraph& paragraph) {
-  static const char kAlignments[] = {'L', 'C', 'R', 'J'};
-  std::string text(1, kAlignments[static_cast<int>(paragraph.alignment)]);
-  if (paragraph.bullet) text += "*";
-  if (paragraph.left_indent_twips || paragraph.first_line_indent_twips)
-    text += "li=" + std::to_string(paragraph.left_indent_twips) + ",fi=" +
-            std::to_string(paragraph.first_line_indent_twips);
-  text += ":";
-  for (size_t i = 0; i < paragraph.runs.size(); ++i) text += (i ? "|" : " ") + Describe(paragraph.runs[i]);
-  return text;
+  static const char* const kAlignments[] = {"left", "center", "right", "justify"};
+  std::string line = kAlignments[static_cast<int>(paragraph.alignment)];
+  if (paragraph.bullet) line += " bullet";
+  if (paragraph.left_indent_twips != 0 || paragraph.first_line_indent_twips != 0)
+    line += " " + std::to_string(paragraph.left_indent_twips) + "/" + std::to_string(paragraph.first_line_indent_twips);
+  line += ":";
+  for (const Run& run : paragraph.runs) {
+    std::string text;
+    for (char c : ToUtf8(run.text)) {
+      if (c == '\n') text += "\\n";
+      else if (c == '\t') text += "\\t";
+      else text += c;
+    }
+    line += " " + Describe(run.format) + text;
+  }
+  return line;
 }
 
-inline std::vector<std::string> Describe(const Document& document) {
-  std::vector<std::string> lines;
-  for (const Paragraph& paragraph : document.paragraphs) lines.push_back(Describe(paragraph));
-  return lines;
+inline std::string Describe(const Document& document) {
+  std::string all;
+  for (const Paragraph& paragraph : document.paragraphs) all += Describe(paragraph) + "\n";
+  return all;
 }
 
-}  // namespace ce::richink::testing
+}  // namespace ce::richink

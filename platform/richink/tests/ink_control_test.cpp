@@ -40,7 +40,7 @@ DWORD CALLBACK CollectBytes(DWORD_PTR cookie, LPBYTE chunk, LONG size, LONG* tak
 }
 
 std::string Fixture(const char* name) {
-  std::ifstream file(std::string(CE_RICHINK_FIXTURES) + "/" + name, std::ios::binary);
+  std::ifstream file(std::string(CE_RICHINK_RTF_FIXTURES) + "/" + name, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
