@@ -17,6 +17,9 @@ HFONT DocumentFonts::Get(const CharFormat& format) {
   record.lfItalic = format.italic;
   record.lfUnderline = format.underline;
   record.lfStrikeOut = format.strike_out;
+  // Crisp glyphs: the document is printed as shown on one-bit thermal paper, where the grey
+  // edges of smoothed text would come out as scattered dots.
+  record.lfQuality = NONANTIALIASED_QUALITY;
   const std::u16string_view face = format.face.empty() ? std::u16string_view(kDefaultFace) : format.face;
   std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), record.lfFaceName);
   HFONT font = CreateFontIndirectW(&record);
