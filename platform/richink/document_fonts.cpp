@@ -12,7 +12,9 @@ HFONT DocumentFonts::Get(const CharFormat& format) {
   const Key key{format.face, format.half_points, format.bold, format.italic, format.underline, format.strike_out};
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   LOGFONTW record{};
-  record.lfHeight = -std::max(1, (format.half_points * pixels_per_inch_ + 72) / 144);
+  // Any reader's sizes are drawn between half a point and 819 points.
+  const int half_points = std::clamp(format.half_points, 1, 1638);
+  record.lfHeight = -std::max(1, (half_points * pixels_per_inch_ + 72) / 144);
   record.lfWeight = format.bold ? FW_BOLD : FW_NORMAL;
   record.lfItalic = format.italic;
   record.lfUnderline = format.underline;

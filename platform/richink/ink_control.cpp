@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ce/richink.h"
 #include "ce/codepages.h"
 #include "ce/gdi.h"
+#include "ce/richink.h"
 #include "ce/user.h"
 #include "kernel/builtin_modules.h"
 #include "richink/document_reader.h"

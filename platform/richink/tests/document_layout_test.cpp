@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "richink/document_reader.h"
 #include "testing/test_device.h"
@@ -122,10 +123,23 @@ TEST_F(DocumentLayoutTest, BiggerTextMakesTallerLinesOnACommonBaseline) {
   EXPECT_GT(layout.lines[0].pieces.front().top, layout.lines[0].pieces.back().top) << "small text sits lower, on the baseline";
 }
 
-TEST_F(DocumentLayoutTest, NoWidthStillEnds) {
+TEST_F(DocumentLayoutTest, NoWidthAndExtremeValuesStillEnd) {
   const DocumentLayout layout = LayOut(OneParagraph(u"abc def"), 0);
   EXPECT_FALSE(layout.lines.empty());
   EXPECT_TRUE(LayOut(Document{}, 100).lines.empty());
+
+  // What any reader might hand over.
+  Document extreme = OneParagraph(u"indented far");
+  extreme.paragraphs[0].left_indent_twips = INT_MAX;
+  extreme.paragraphs[0].first_line_indent_twips = INT_MIN;
+  extreme.paragraphs[0].runs[0].format.half_points = INT_MAX;
+  extreme.paragraphs.push_back(extreme.paragraphs[0]);
+  extreme.paragraphs[1].runs[0].format.half_points = INT_MIN;
+  const DocumentLayout laid_out = LayOut(extreme);
+  ASSERT_FALSE(laid_out.lines.empty());
+  for (const LaidOutLine& line : laid_out.lines)
+    for (const PlacedText& piece : line.pieces)
+      if (piece.text.front() != u' ') EXPECT_LT(piece.x, kWidth) << "text starts inside the window";
 }
 
 }  // namespace
