@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ce/codepages.h"
+#include "richink/code_page_text.h"
 #include "richink/rtf_reader.h"
 
 namespace ce::richink {
@@ -20,14 +21,7 @@ Document ReadUtf16(std::span<const BYTE> bytes) {
 }
 
 Document ReadEightBitText(UINT code_page, std::span<const BYTE> bytes) {
-  if (bytes.empty()) return {};
-  const auto* chars = reinterpret_cast<const char*>(bytes.data());
-  const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(code_page, 0, chars, size, nullptr, 0);
-  if (length <= 0) return TextDocument(std::u16string(bytes.begin(), bytes.end()));
-  std::u16string text(static_cast<size_t>(length), u'\0');
-  MultiByteToWideChar(code_page, 0, chars, size, text.data(), length);
-  return TextDocument(text);
+  return TextDocument(CodePageText(code_page, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
 }
 
 // One format the control recognises by its first bytes.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ce/codepages.h"
+#include "richink/code_page_text.h"
 
 namespace ce::richink {
 namespace {
@@ -64,16 +65,6 @@ UINT CharsetCodePage(long charset) {
     case 238: return 1250;
     default: return 0;
   }
-}
-
-std::u16string Decode(UINT code_page, std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int chars = MultiByteToWideChar(code_page, 0, bytes.data(), size, nullptr, 0);
-  if (chars <= 0) return std::u16string(bytes.begin(), bytes.end());
-  std::u16string text(static_cast<size_t>(chars), u'\0');
-  MultiByteToWideChar(code_page, 0, bytes.data(), size, text.data(), chars);
-  return text;
 }
 
 // Destinations whose text is never shown, whether or not the writer marked them with \*.
@@ -357,7 +348,7 @@ class RtfReader {
       case Destination::FontTable:
         if (c == ';') {
           FontEntry& entry = fonts_[font_entry_];
-          entry.face = Decode(entry.code_page ? entry.code_page : code_page_, font_name_);
+          entry.face = CodePageText(entry.code_page ? entry.code_page : code_page_, font_name_);
           while (!entry.face.empty() && entry.face.front() == u' ') entry.face.erase(0, 1);
           font_name_.clear();
         } else if (font_name_.size() < kMaxFontNameBytes) {
@@ -383,7 +374,7 @@ class RtfReader {
   void FlushText() {
     if (pending_.empty()) return;
     const FontEntry* font = FontOf(Group());
-    const std::u16string text = Decode(font && font->code_page ? font->code_page : code_page_, pending_);
+    const std::u16string text = CodePageText(font && font->code_page ? font->code_page : code_page_, pending_);
     pending_.clear();
     Append(text);
   }
