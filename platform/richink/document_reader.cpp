@@ -24,19 +24,21 @@ Document ReadEightBitText(UINT code_page, std::span<const BYTE> bytes) {
   return TextDocument(CodePageText(code_page, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
 }
 
-// One format the control recognises by its first bytes.
+// One format the control recognises by its content.
 struct Format {
-  std::string_view signature;
+  bool (*claims)(std::span<const BYTE> bytes);
   Document (*read)(std::span<const BYTE> bytes);
 };
 
 // The formats tried in order; a document that none of them claims is 8-bit text of the
-// system code page. The readers of Pocket Word documents, Word 97-2003 documents (an OLE
-// compound file, D0 CF 11 E0 A1 B1 1A E1) and ink notes belong here, each with its signature.
+// system code page. The readers of Pocket Word documents (by their signature), Word 97-2003
+// documents (an OLE compound file: D0 CF 11 E0 A1 B1 1A E1) and ink notes go into this table.
 const Format kFormats[] = {
-    {std::string_view("\xFF\xFE", 2), [](std::span<const BYTE> b) { return ReadUtf16(b.subspan(2)); }},
-    {"\xEF\xBB\xBF", [](std::span<const BYTE> b) { return ReadEightBitText(CP_UTF8, b.subspan(3)); }},
-    {"{\\rtf", ReadRtf},
+    {[](std::span<const BYTE> b) { return StartsWith(b, std::string_view("\xFF\xFE", 2)); },
+     [](std::span<const BYTE> b) { return ReadUtf16(b.subspan(2)); }},
+    {[](std::span<const BYTE> b) { return StartsWith(b, "\xEF\xBB\xBF"); },
+     [](std::span<const BYTE> b) { return ReadEightBitText(CP_UTF8, b.subspan(3)); }},
+    {[](std::span<const BYTE> b) { return StartsWith(b, "{\\rtf"); }, ReadRtf},
 };
 
 }  // namespace
@@ -69,7 +71,7 @@ Document TextDocument(std::u16string_view text) {
 
 Document ReadDocument(std::span<const BYTE> bytes) {
   for (const Format& format : kFormats) {
-    if (StartsWith(bytes, format.signature)) return format.read(bytes);
+    if (format.claims(bytes)) return format.read(bytes);
   }
   return ReadEightBitText(CP_ACP, bytes);
 }

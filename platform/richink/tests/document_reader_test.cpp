@@ -22,6 +22,9 @@ TEST(DocumentReaderTest, EachFormatGivesItsText) {
     std::u16string text;
   } const cases[] = {
       {"plain text, bare line feeds", "Coffee 3.50\nTea 2.00", u"Coffee 3.50\r\nTea 2.00"},
+      {"UTF-8 after EF BB BF", "\xEF\xBB\xBF" "caf\xC3\xA9", u"caf\u00E9"},
+      {"\\n\\r and bare \\r line ends", "a\n\rb\rc", u"a\r\nb\r\nc"},
+      {"8-bit text of the system code page", "\x80 5", u"\u20AC 5"},
       {"UTF-16 after FF FE", std::string("\xFF\xFEO\0K\0\n\0\xAC\x20", 10), u"OK\r\n\u20AC"},
       {"RTF with formatting, tables and code-page characters",
        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
