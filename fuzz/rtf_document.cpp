@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "richink/document_text.h"
+#include "richink/document_reader.h"
+#include "richink/rtf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  (void)ce::richink::DocumentText({data, size});
-  (void)ce::richink::RtfText({data, size});
+  (void)ce::richink::PlainText(ce::richink::ReadDocument({data, size}));
+  (void)ce::richink::PlainText(ce::richink::ReadRtf({data, size}));
   return 0;
 }

@@ -1,23 +1,24 @@
-// The "INKX" window: a frame around its inner document window, a read-only multi-line edit
-// that lays the document out at its own width and grows a vertical scroll bar for long
-// documents. The messages the print application sends to set the control up are taken and
-// answered with 0.
+// The "INKX" window: a frame around its inner document window (document_view.h), which
+// shows the document read in through EM_STREAMIN and gives its text to EM_STREAMOUT. The
+// messages the print application sends to set the control up are taken and answered with 0.
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "ce/richink.h"
+#include "ce/codepages.h"
 #include "ce/gdi.h"
+#include "ce/richink.h"
 #include "ce/user.h"
 #include "kernel/builtin_modules.h"
-#include "richink/document_text.h"
+#include "richink/document_reader.h"
+#include "richink/document_view.h"
 
 namespace ce::richink {
 namespace {
 
 constexpr LONG kMaxDocumentBytes = 64 * 1024 * 1024;  // a larger stream is cut there
 constexpr LONG kStreamChunk = 4096;
-constexpr DWORD kDocumentStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+constexpr DWORD kDocumentStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL;
 
 HWND DocumentWindow(HWND control) { return reinterpret_cast<HWND>(GetWindowLongPtrW(control, 0)); }
 
@@ -38,23 +39,29 @@ LRESULT StreamIn(HWND control, EDITSTREAM* stream) {
     }
     if (got == 0) break;
   }
-  const std::u16string text = DocumentText(bytes);
-  SetWindowTextW(DocumentWindow(control), text.c_str());
-  return static_cast<LRESULT>(text.size());
+  Document document = ReadDocument(bytes);
+  const LRESULT characters = static_cast<LRESULT>(PlainText(document).size());
+  ShowDocument(DocumentWindow(control), std::move(document));
+  return characters;
 }
 
 LRESULT StreamOut(HWND control, WPARAM format, EDITSTREAM* stream) {
   if (!stream || !stream->pfnCallback) return 0;
-  HWND document = DocumentWindow(control);
-  const int length = GetWindowTextLengthW(document);
-  std::u16string text(static_cast<size_t>(std::max(length, 0)) + 1, u'\0');
-  text.resize(static_cast<size_t>(std::max(GetWindowTextW(document, text.data(), length + 1), 0)));
+  const std::u16string text = PlainText(DocumentOf(DocumentWindow(control)));
   std::vector<BYTE> bytes;
   if (format & SF_UNICODE) {
     bytes.resize(text.size() * 2);
-    std::copy_n(reinterpret_cast<const BYTE*>(text.data()), bytes.size(), bytes.data());
-  } else {
-    for (char16_t c : text) bytes.push_back(c < 0x100 ? static_cast<BYTE>(c) : '?');
+    for (size_t i = 0; i < text.size(); ++i) {
+      bytes[2 * i] = static_cast<BYTE>(text[i] & 0xFF);
+      bytes[2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
+    }
+  } else if (!text.empty()) {
+    // Text in the system's code page, as a program without Unicode reads it.
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    bytes.resize(static_cast<size_t>(std::max(length, 0)));
+    if (length > 0)
+      WideCharToMultiByte(CP_ACP, 0, text.data(), size, reinterpret_cast<LPSTR>(bytes.data()), length, nullptr, nullptr);
   }
   stream->dwError = 0;
   size_t at = 0;
@@ -77,7 +84,7 @@ LRESULT CALLBACK InkProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_CREATE: {
       RECT client{};
       GetClientRect(hwnd, &client);
-      HWND document = CreateWindowExW(0, u"EDIT", u"", kDocumentStyle, 0, 0, client.right, client.bottom, hwnd,
+      HWND document = CreateWindowExW(0, kDocumentViewClass, u"", kDocumentStyle, 0, 0, client.right, client.bottom, hwnd,
                                       nullptr, nullptr, nullptr);
       if (!document) return -1;
       SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(document));
@@ -113,6 +120,7 @@ const bool kExported = [] {
 extern "C" BOOL InitInkX(void) {
   WNDCLASSW wc{};
   WNDCLASSW existing{};
+  ce::richink::RegisterDocumentViewClass();
   if (GetClassInfoW(nullptr, INKX_CLASSW, &existing)) return TRUE;
   wc.lpfnWndProc = ce::richink::InkProc;
   wc.cbWndExtra = sizeof(LONG_PTR);

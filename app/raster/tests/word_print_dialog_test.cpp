@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "app/printlink/tests/printlink_fixture.h"
 #include "app/raster/tests/document_call_log.h"
@@ -19,6 +20,12 @@ namespace vostrel::testing {
 namespace {
 
 using ce::automation::Script;
+
+// An RTF document written by a word processor (see the README beside it).
+std::string WordProcessorRtf() {
+  std::ifstream file(std::string(VOSTREL_RICHINK_RTF_FIXTURES) + "/receipt.rtf", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
 
 DWORD CALLBACK CollectText(DWORD_PTR cookie, LPBYTE chunk, LONG size, LONG* taken) {
   reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(chunk), size_t(size));
@@ -88,6 +95,8 @@ TEST_F(WordPrintDialogTest, EveryKindOfDocumentIsShownAndStreamsOutAsText) {
       {"UTF-16 text", std::string("\xFF\xFEH\0i\0", 6), u"Hi"},
       {"RTF", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\qc\\b Total \\'80 5\\b0\\par caf\\'e9}",
        u"Total \u20AC 5\r\ncaf\u00E9"},
+      {"RTF written by a word processor", WordProcessorRtf(),
+       u"Caf\u00E9 Receipt\r\nThank you for your order\r\nTotal 42\r\nPrice \u20AC 5 paid\r\nApples\r\nPears"},
       {"truncated RTF", "{\\rtf1 Hello {\\b wor", u"Hello wor"},
       {"an empty file", "", u""},
   };
@@ -118,6 +127,31 @@ TEST_F(WordPrintDialogTest, ADocumentPrintsAsShownAndReadsBack) {
   const std::string read = ReadPaper(Jobs().back().png);
   EXPECT_NE(read.find("customer"), std::string::npos) << read;
   EXPECT_NE(read.find("1042"), std::string::npos) << read;
+}
+
+TEST_F(WordPrintDialogTest, EveryKindOfDocumentPrintsAsShown) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> words;  // what OCR must read back from the paper
+  } const cases[] = {
+      {"plain text", "Coffee 3.50\nTea 2.00", {"Coffee", "Tea"}},
+      {"UTF-16 text", std::string("\xFF\xFEP\0a\0p\0e\0r\0 \0" "4\0" "2\0", 18), {"Paper", "42"}},
+      {"RTF written by a word processor", WordProcessorRtf(), {"Receipt", "order", "Total", "Apples"}},
+      {"RTF with sizes, bold, italic and a centred line",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\qc\\b\\fs36 Invoice\\par\\pard\\i\\b0\\fs24 Delivered "
+       "today\\i0\\par\\fs20 Amount due 1042\\par}",
+       {"Invoice", "Delivered", "1042"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t jobs_before = Jobs().size();
+    WriteFile("doc.pwd", c.bytes);
+    EXPECT_EQ(Run(u"\\doc.pwd", 0, nullptr), IDOK);
+    ASSERT_EQ(Jobs().size(), jobs_before + 1);
+    const std::string read = ReadPaper(Jobs().back().png);
+    for (const std::string& word : c.words) EXPECT_NE(read.find(word), std::string::npos) << word << " in " << read;
+  }
 }
 
 TEST_F(WordPrintDialogTest, TextOnlyHandsTheTextToTheTextModeDialog) {

@@ -1,8 +1,9 @@
 // The rich-ink document control: window class "INKX", made available by InitInkX
 // ("InkX.dll") and InitRichInkDLL ("richink.dll"). It shows a document (plain text, UTF-16
-// text, RTF) laid out at its own width with a vertical scroll bar when it is longer than the
-// window, reads it in through EM_STREAMIN whatever the flags, and writes its text out through
-// EM_STREAMOUT (SF_TEXT | SF_UNICODE: UTF-16).
+// text, RTF) with its formatting, laid out at its own width with a vertical scroll bar when it
+// is longer than the window, reads it in through EM_STREAMIN whatever the flags, and writes its
+// text out through EM_STREAMOUT (SF_TEXT | SF_UNICODE: UTF-16; SF_TEXT alone: the system's
+// code page).
 #pragma once
 
 #include "ce/types.h"

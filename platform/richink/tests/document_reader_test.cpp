@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "richink/document_text.h"
+#include "richink/document_reader.h"
 #include "testing/test_device.h"
 
 namespace ce::richink {
 namespace {
 
 std::u16string TextOf(const std::string& bytes) {
-  return DocumentText({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
+  return PlainText(ReadDocument({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()}));
 }
 
-TEST(DocumentTextTest, EachFormatGivesItsText) {
+TEST(DocumentReaderTest, EachFormatGivesItsText) {
   ce::testing::TestDevice device;
   struct Case {
     const char* name;
@@ -22,6 +22,9 @@ TEST(DocumentTextTest, EachFormatGivesItsText) {
     std::u16string text;
   } const cases[] = {
       {"plain text, bare line feeds", "Coffee 3.50\nTea 2.00", u"Coffee 3.50\r\nTea 2.00"},
+      {"UTF-8 after EF BB BF", "\xEF\xBB\xBF" "caf\xC3\xA9", u"caf\u00E9"},
+      {"\\n\\r and bare \\r line ends", "a\n\rb\rc", u"a\r\nb\r\nc"},
+      {"8-bit text of the system code page", "\x80 5", u"\u20AC 5"},
       {"UTF-16 after FF FE", std::string("\xFF\xFEO\0K\0\n\0\xAC\x20", 10), u"OK\r\n\u20AC"},
       {"RTF with formatting, tables and code-page characters",
        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
@@ -32,7 +35,7 @@ TEST(DocumentTextTest, EachFormatGivesItsText) {
       {"escaped braces and backslash", "{\\rtf1 a\\{b\\}c\\\\d}", u"a{b}c\\d"},
       {"truncated RTF gives what was read", "{\\rtf1\\ansi Hello {\\b wor", u"Hello wor"},
       {"a dangling escape at the end", "{\\rtf1 x\\'8", u"x"},
-      {"unbalanced closing braces", "{\\rtf1 a}}}b", u"ab"},
+      {"text after the document's closing brace", "{\\rtf1 a}}}b", u"a"},
       {"an empty document", "", u""},
   };
   for (const Case& c : cases) {
@@ -41,7 +44,7 @@ TEST(DocumentTextTest, EachFormatGivesItsText) {
   }
 }
 
-TEST(DocumentTextTest, DeepNestingAndGarbageEndCleanly) {
+TEST(DocumentReaderTest, DeepNestingAndGarbageEndCleanly) {
   ce::testing::TestDevice device;
   std::string deep = "{\\rtf1 ";
   for (int i = 0; i < 100000; ++i) deep += "{";
