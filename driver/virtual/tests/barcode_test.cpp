@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "driver/virtual/png_file.h"
 #include "driver/virtual/virtual_printer.h"
+#include "testing/golden.h"
+#include "testing/test_device.h"
 
 namespace orb60 {
 namespace {
@@ -81,14 +86,53 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"Code128", 73, "Hello 128", ZXing::BarcodeFormat::Code128, "Hello 128"},
         ScanCase{"Code128SetA", 73, "{AABC-123", ZXing::BarcodeFormat::Code128, "ABC-123"},
         ScanCase{"Code128SetB", 73, "{Bshop{{42}", ZXing::BarcodeFormat::Code128, "shop{42}"},
-        ScanCase{"Code128SetC", 73, "{C1234", ZXing::BarcodeFormat::Code128, "1234"},
-        ScanCase{"Code128Switching", 73, "{BNo.{C123456{Bx", ZXing::BarcodeFormat::Code128, "No.123456x"},
+        ScanCase{"Code128SetC", 73, "{C\x0c\x22", ZXing::BarcodeFormat::Code128, "1234"},
+        ScanCase{"Code128Switching", 73, "{BNo.{C\x0c\x22\x38{Bx", ZXing::BarcodeFormat::Code128, "No.123456x"},
         ScanCase{"Code128Shift", 73, "{AAB{Sc", ZXing::BarcodeFormat::Code128, "ABc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The own encoder keeps the sets it is told: "{C" data are digit pairs from the start code C.
+// A receipt whose Code 128 switches from set B to set C inside the data, written as receipt
+// libraries write it (sizes, text below, then GS k with the length): set C carries a pair of
+// digits in one byte, so the symbol is narrower than the same text in set B, and it scans.
+std::vector<uint8_t> InvoiceReceipt(const std::string& barcode) {
+  std::vector<uint8_t> bytes = {0x1B, '@', 0x1B, 'a', 1};
+  for (char c : std::string("Invoice\n")) bytes.push_back(uint8_t(c));
+  std::vector<uint8_t> code = BarcodeCommand(73, barcode, 2, 2, 80);
+  bytes.insert(bytes.end(), code.begin(), code.end());
+  for (char c : std::string("\nThank you\n")) bytes.push_back(uint8_t(c));
+  bytes.insert(bytes.end(), {0x1D, 'V', 66, 3});
+  return bytes;
+}
+
+// Dots from the first black one to the last on a row of the paper.
+int InkWidth(const Paper& paper, int y) {
+  int left = kPaperWidth, right = -1;
+  for (int x = 0; x < kPaperWidth; ++x)
+    if (paper.Dot(x, y)) left = std::min(left, x), right = std::max(right, x);
+  return right < left ? 0 : right - left + 1;
+}
+
+TEST(BarcodeReceipt, Code128SwitchingFromSetBToSetC) {
+  auto printer = VirtualPrinter::Detached();
+  ASSERT_TRUE(printer->Feed(InvoiceReceipt("{BINV-{C\x14\x1a\x0c\x11")).ok());
+  ASSERT_TRUE(printer->FinishJob().ok());
+  EXPECT_EQ(Decode(printer->paper(), ZXing::BarcodeFormat::Code128), "INV-20261217");
+
+  auto all_b = VirtualPrinter::Detached();
+  ASSERT_TRUE(all_b->Feed(InvoiceReceipt("{BINV-20261217")).ok());
+  const int bars = kDefaultLineSpacing + 40;
+  // Four pairs instead of eight digits, one code change more: three symbols of 11 modules.
+  EXPECT_EQ(InkWidth(all_b->paper(), bars) - InkWidth(printer->paper(), bars), 3 * 11 * 2);
+
+  std::filesystem::path written = ce::testing::MakeScratchFolder("barcode_receipt") / "receipt_code128.png";
+  ASSERT_TRUE(WritePaperPng(printer->paper(), written).ok());
+  ce::testing::ExpectMatchesGolden(written, CE_GOLDEN_DIR, "receipt_code128");
+}
+
+// The own encoder keeps the sets it is told: "{C" data are digit pairs, a byte each, from the
+// start code C.
 TEST(Code128WithSets, UsesTheCodeSetsGiven) {
-  auto symbol = EncodeCode128WithSets(std::vector<uint8_t>{'{', 'C', '1', '2', '3', '4'});
+  auto symbol = EncodeCode128WithSets(std::vector<uint8_t>{'{', 'C', 12, 34});
   ASSERT_TRUE(symbol);
   EXPECT_EQ(symbol->modules, Code128Modules({105, 12, 34}));
   EXPECT_EQ(symbol->text, "1234");
@@ -142,7 +186,7 @@ TEST(Barcode, RefusedDataPrintsNothing) {
       {65, "012345678901", 3},      // wrong check digit
       {67, "40063813339A", 3},      // not digits
       {70, "12345", 3},             // ITF needs pairs
-      {73, "{C123", 3},             // set C with an odd digit
+      {73, "{C\x0c\x64", 3},         // set C with a byte over 99
       {73, "{Aabc", 3},             // set A has no small letters
       {73, "{Dxyz", 3},             // no set D
       {73, "", 3},                  // no data
@@ -164,7 +208,7 @@ TEST(Barcode, RefusedDataPrintsNothing) {
 TEST(Barcode, ModuleWidthScalesTheBars) {
   for (int module : {2, 3, 4}) {
     auto printer = VirtualPrinter::Detached();
-    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C1234", module, 0)).ok());
+    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C\x0c\x22", module, 0)).ok());
     int left = kPaperWidth, right = -1;
     for (int x = 0; x < kPaperWidth; ++x)
       if (printer->paper().Dot(x, 0)) left = std::min(left, x), right = std::max(right, x);
@@ -184,7 +228,7 @@ TEST(Barcode, HeightSetsTheBarsHeight) {
   for (int height : {1, 162, 255}) {
     SCOPED_TRACE(height);
     auto printer = VirtualPrinter::Detached();
-    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C1234", 2, 0, height)).ok());
+    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C\x0c\x22", 2, 0, height)).ok());
     int rows = 0;
     for (int y = 0; y < printer->paper().Height(); ++y) {
       bool inked = false;
@@ -194,7 +238,7 @@ TEST(Barcode, HeightSetsTheBarsHeight) {
     EXPECT_EQ(rows, height);
     EXPECT_EQ(printer->paper().Height(), height);
     auto with_text = VirtualPrinter::Detached();
-    ASSERT_TRUE(with_text->Feed(BarcodeCommand(73, "{C1234", 2, 3, height)).ok());
+    ASSERT_TRUE(with_text->Feed(BarcodeCommand(73, "{C\x0c\x22", 2, 3, height)).ok());
     EXPECT_GT(with_text->paper().Height(), height + 2 * CellHeight(CharFont::kA)) << "text above and below";
   }
 }
