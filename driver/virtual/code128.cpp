@@ -103,12 +103,12 @@ std::optional<BarSymbol> EncodeCode128WithSets(std::span<const uint8_t> data) {
       }
     }
     if (set == kC) {
-      // One byte carries a pair of digits as its value, 0 to 99.
-      if (c > 99) return std::nullopt;
-      values.push_back(c);
-      text += char('0' + c / 10);
-      text += char('0' + c % 10);
-      ++i;
+      if (i + 1 >= data.size() || c < '0' || c > '9' || data[i + 1] < '0' || data[i + 1] > '9')
+        return std::nullopt;
+      values.push_back((c - '0') * 10 + (data[i + 1] - '0'));
+      text += char(c);
+      text += char(data[i + 1]);
+      i += 2;
       continue;
     }
     Set from = shifted ? (set == kA ? kB : kA) : set;

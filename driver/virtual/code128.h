@@ -1,6 +1,6 @@
 // Code 128 with the code sets the host chooses: the data begins with "{A", "{B" or "{C" and
 // may switch sets or insert functions with "{A" "{B" "{C" "{S" (shift) "{1" .. "{4" (FNC1-4),
-// "{{" standing for "{" itself. In code set C each byte is a pair of digits: its value, 0 to 99.
+// "{{" standing for "{" itself. In code set C the data are pairs of digits.
 #pragma once
 
 #include <cstdint>

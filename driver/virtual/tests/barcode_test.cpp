@@ -86,14 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"Code128", 73, "Hello 128", ZXing::BarcodeFormat::Code128, "Hello 128"},
         ScanCase{"Code128SetA", 73, "{AABC-123", ZXing::BarcodeFormat::Code128, "ABC-123"},
         ScanCase{"Code128SetB", 73, "{Bshop{{42}", ZXing::BarcodeFormat::Code128, "shop{42}"},
-        ScanCase{"Code128SetC", 73, "{C\x0c\x22", ZXing::BarcodeFormat::Code128, "1234"},
-        ScanCase{"Code128Switching", 73, "{BNo.{C\x0c\x22\x38{Bx", ZXing::BarcodeFormat::Code128, "No.123456x"},
+        ScanCase{"Code128SetC", 73, "{C1234", ZXing::BarcodeFormat::Code128, "1234"},
+        ScanCase{"Code128Switching", 73, "{BNo.{C123456{Bx", ZXing::BarcodeFormat::Code128, "No.123456x"},
         ScanCase{"Code128Shift", 73, "{AAB{Sc", ZXing::BarcodeFormat::Code128, "ABc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A receipt whose Code 128 switches from set B to set C inside the data, written as receipt
-// libraries write it (sizes, text below, then GS k with the length): set C carries a pair of
-// digits in one byte, so the symbol is narrower than the same text in set B, and it scans.
+// libraries write it (sizes, text below, then GS k with the length): set C packs two digits in
+// one symbol, so the symbol is narrower than the same text in set B, and it scans.
 std::vector<uint8_t> InvoiceReceipt(const std::string& barcode) {
   std::vector<uint8_t> bytes = {0x1B, '@', 0x1B, 'a', 1};
   for (char c : std::string("Invoice\n")) bytes.push_back(uint8_t(c));
@@ -114,7 +114,7 @@ int InkWidth(const Paper& paper, int y) {
 
 TEST(BarcodeReceipt, Code128SwitchingFromSetBToSetC) {
   auto printer = VirtualPrinter::Detached();
-  ASSERT_TRUE(printer->Feed(InvoiceReceipt("{BINV-{C\x14\x1a\x0c\x11")).ok());
+  ASSERT_TRUE(printer->Feed(InvoiceReceipt("{BINV-{C20261217")).ok());
   ASSERT_TRUE(printer->FinishJob().ok());
   EXPECT_EQ(Decode(printer->paper(), ZXing::BarcodeFormat::Code128), "INV-20261217");
 
@@ -129,10 +129,9 @@ TEST(BarcodeReceipt, Code128SwitchingFromSetBToSetC) {
   ce::testing::ExpectMatchesGolden(written, CE_GOLDEN_DIR, "receipt_code128");
 }
 
-// The own encoder keeps the sets it is told: "{C" data are digit pairs, a byte each, from the
-// start code C.
+// The own encoder keeps the sets it is told: "{C" data are digit pairs from the start code C.
 TEST(Code128WithSets, UsesTheCodeSetsGiven) {
-  auto symbol = EncodeCode128WithSets(std::vector<uint8_t>{'{', 'C', 12, 34});
+  auto symbol = EncodeCode128WithSets(std::vector<uint8_t>{'{', 'C', '1', '2', '3', '4'});
   ASSERT_TRUE(symbol);
   EXPECT_EQ(symbol->modules, Code128Modules({105, 12, 34}));
   EXPECT_EQ(symbol->text, "1234");
@@ -186,7 +185,7 @@ TEST(Barcode, RefusedDataPrintsNothing) {
       {65, "012345678901", 3},      // wrong check digit
       {67, "40063813339A", 3},      // not digits
       {70, "12345", 3},             // ITF needs pairs
-      {73, "{C\x0c\x64", 3},         // set C with a byte over 99
+      {73, "{C123", 3},             // set C with an odd digit
       {73, "{Aabc", 3},             // set A has no small letters
       {73, "{Dxyz", 3},             // no set D
       {73, "", 3},                  // no data
@@ -208,7 +207,7 @@ TEST(Barcode, RefusedDataPrintsNothing) {
 TEST(Barcode, ModuleWidthScalesTheBars) {
   for (int module : {2, 3, 4}) {
     auto printer = VirtualPrinter::Detached();
-    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C\x0c\x22", module, 0)).ok());
+    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C1234", module, 0)).ok());
     int left = kPaperWidth, right = -1;
     for (int x = 0; x < kPaperWidth; ++x)
       if (printer->paper().Dot(x, 0)) left = std::min(left, x), right = std::max(right, x);
@@ -228,7 +227,7 @@ TEST(Barcode, HeightSetsTheBarsHeight) {
   for (int height : {1, 162, 255}) {
     SCOPED_TRACE(height);
     auto printer = VirtualPrinter::Detached();
-    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C\x0c\x22", 2, 0, height)).ok());
+    ASSERT_TRUE(printer->Feed(BarcodeCommand(73, "{C1234", 2, 0, height)).ok());
     int rows = 0;
     for (int y = 0; y < printer->paper().Height(); ++y) {
       bool inked = false;
@@ -238,7 +237,7 @@ TEST(Barcode, HeightSetsTheBarsHeight) {
     EXPECT_EQ(rows, height);
     EXPECT_EQ(printer->paper().Height(), height);
     auto with_text = VirtualPrinter::Detached();
-    ASSERT_TRUE(with_text->Feed(BarcodeCommand(73, "{C\x0c\x22", 2, 3, height)).ok());
+    ASSERT_TRUE(with_text->Feed(BarcodeCommand(73, "{C1234", 2, 3, height)).ok());
     EXPECT_GT(with_text->paper().Height(), height + 2 * CellHeight(CharFont::kA)) << "text above and below";
   }
 }
