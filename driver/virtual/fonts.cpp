@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/virtual/katakana_page.h"
+
 namespace orb60 {
 namespace {
 
@@ -57,6 +59,33 @@ char32_t DecodeOne(UConverter* converter, const char* bytes, int length) {
   if (units[0] >= 0xD800 && units[0] < 0xDC00 && units[1] >= 0xDC00 && units[1] < 0xE000)
     return 0x10000 + ((units[0] - 0xD800) << 10) + (units[1] - 0xDC00);
   return 0;
+}
+
+// The code page converter's name of the Katakana page (the one-byte half of Shift JIS).
+constexpr int kKatakanaCodePage = 932;
+
+// Block elements and triangles the Terminus faces lack, drawn to fill the cell as the other
+// blocks do, so that they join their neighbours; false for any other character.
+bool DrawShape(char32_t character, Glyph& cell) {
+  const int w = cell.width, h = cell.height;
+  auto fill = [&](auto&& inside) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (inside(x, y)) cell.Set(x, y);
+  };
+  // Triangles split the cell on its diagonal, a dot counted by its centre: u = (2x + 1) / 2w
+  // across and v = (2y + 1) / 2h down, compared in integers.
+  auto across = [&](int x) { return (2 * x + 1) * h; };
+  auto down = [&](int y) { return (2 * y + 1) * w; };
+  switch (character) {
+    case U'▔': fill([&](int, int y) { return y < h / 8; }); return true;
+    case U'▕': fill([&](int x, int) { return x >= w - w / 8; }); return true;
+    case U'◢': fill([&](int x, int y) { return across(x) + down(y) >= 2 * w * h; }); return true;
+    case U'◣': fill([&](int x, int y) { return down(y) >= across(x); }); return true;
+    case U'◥': fill([&](int x, int y) { return across(x) >= down(y); }); return true;
+    case U'◤': fill([&](int x, int y) { return across(x) + down(y) <= 2 * w * h; }); return true;
+    default: return false;
+  }
 }
 
 Glyph Box(int width, int height) {
@@ -126,7 +155,7 @@ const Glyph& FontSet::Get(CharFont font, Weight weight, char32_t character) {
   auto found = cache_.find(key);
   if (found != cache_.end()) return found->second;
   Glyph cell(CellWidth(font), CellHeight(font));
-  if (character != U' ' && !faces_->Render(weight, cell.height, character, cell))
+  if (character != U' ' && !faces_->Render(weight, cell.height, character, cell) && !DrawShape(character, cell))
     cell = Box(cell.width, cell.height);
   return cache_.emplace(key, std::move(cell)).first->second;
 }
@@ -164,6 +193,8 @@ void CharacterTable::Build(int code_page, int charset) {
     map_[b] = c >= 0x20 ? c : U'\uFFFD';
   }
   if (converter) ucnv_close(converter);
+  if (code_page == kKatakanaCodePage)
+    for (const PageCharacter& graphic : kKatakanaGraphics) map_[graphic.byte] = graphic.character;
 }
 
 char32_t DecodeKanji(int code_system, uint8_t first, uint8_t second) {

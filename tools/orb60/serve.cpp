@@ -19,6 +19,7 @@
 #include "driver/virtual/png_file.h"
 #include "driver/virtual/virtual_printer.h"
 #include "tools/orb60/commands.h"
+#include "tools/orb60/connection.h"
 
 namespace orb60::tool {
 namespace {
@@ -118,44 +119,6 @@ int OpenListener(const Listen& where, std::string& bound) {
   return fd;
 }
 
-bool SendAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += size_t(n);
-  }
-  return true;
-}
-
-enum class JobEnd { Closed, Broken, Stopped };
-
-// Reads one connection to its end into the printer, answering status requests as they come.
-JobEnd RunConnection(int client, VirtualPrinter& printer, size_t& received, bool& refused) {
-  std::vector<uint8_t> buffer(64 * 1024);
-  pollfd fds[2] = {{client, POLLIN, 0}, {stop_pipe[0], POLLIN, 0}};
-  for (;;) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return JobEnd::Broken;
-    }
-    if (fds[1].revents) return JobEnd::Stopped;
-    ssize_t n = recv(client, buffer.data(), buffer.size(), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return JobEnd::Broken;
-    if (n == 0) return JobEnd::Closed;
-    received += size_t(n);
-    if (refused) continue;  // out of paper: the rest of the job is lost, as on the printer
-    if (!printer.Feed(std::span<const uint8_t>(buffer.data(), size_t(n))).ok()) {
-      refused = true;
-      continue;
-    }
-    std::vector<uint8_t> replies = printer.TakeReplies();
-    if (!replies.empty() && !SendAll(client, replies)) return JobEnd::Broken;
-  }
-}
-
 }  // namespace
 
 std::filesystem::path PartialMark(const PrintedJob& job) {
@@ -165,20 +128,29 @@ std::filesystem::path PartialMark(const PrintedJob& job) {
 
 int Serve(const Args& args) {
   static const char kHelp[] =
-      "usage: orb60 serve [--listen ADDRESS:PORT]\n"
+      "usage: orb60 serve [--listen ADDRESS:PORT] [--idle-timeout SECONDS]\n"
       "Makes the device's virtual printer a raw network printer on ADDRESS:PORT (default\n"
       "127.0.0.1:9100; port 0 lets the system choose). Each connection is one job, saved in\n"
       "the device as job-NNNN.png and job-NNNN.bin like any other; status requests are\n"
       "answered on the connection. A job whose connection broke off, or ended inside a\n"
-      "command, is kept and marked by job-NNNN.partial. Ctrl-C stops the printer.\n";
+      "command, or that sent nothing for the idle time-out (default 60 seconds; 0: none),\n"
+      "is kept and marked by job-NNNN.partial. Ctrl-C stops the printer.\n";
   if (WantsHelp(args)) return Usage(kHelp, true);
   std::string listen_text = "127.0.0.1:9100";
+  std::string idle_text = "60";
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--listen" && i + 1 < args.size())
       listen_text = args[++i];
+    else if (args[i] == "--idle-timeout" && i + 1 < args.size())
+      idle_text = args[++i];
     else
       return Usage(kHelp, false);
   }
+  // A day at most: longer is no time-out a printer has, and keeps the milliseconds in range.
+  if (idle_text.empty() || idle_text.size() > 5 || idle_text.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoul(idle_text) > 86400)
+    return BadValue("serve", "--idle-timeout", idle_text, "not a number of seconds from 0 to 86400");
+  const uint32_t idle_ms = uint32_t(std::stoul(idle_text)) * 1000;
   std::optional<Listen> where = ParseListen(listen_text);
   if (!where) return BadValue("serve", "--listen", listen_text, "not ADDRESS:PORT");
 
@@ -213,25 +185,22 @@ int Serve(const Args& args) {
     socklen_t peer_length = sizeof peer;
     int accepted = accept4(listener.get(), reinterpret_cast<sockaddr*>(&peer), &peer_length, SOCK_CLOEXEC);
     if (accepted < 0) continue;
-    size_t received = 0;
-    bool refused = false;
-    JobEnd end;
+    ConnectionResult connection;
     {
       Fd client(accepted);
-      end = RunConnection(client.get(), **printer, received, refused);
+      connection = RunConnection(client.get(), stop_pipe[0], **printer, idle_ms);
     }
+    const JobEnd end = connection.end;
     bool cut_off = end != JobEnd::Closed || (*printer)->InsideCommand();
     auto job = (*printer)->FinishJob();
-    if (refused) printf("%s: refused: the printer is out of paper\n", AddressText(peer).c_str());
+    if (connection.refused) printf("%s: refused: the printer is out of paper\n", AddressText(peer).c_str());
     if (!job.ok()) {
       printf("%s: the job could not be saved (error %lu)\n", AddressText(peer).c_str(), (unsigned long)job.code());
     } else if (job->has_value()) {
       const PrintedJob& printed = **job;
-      const char* why = end == JobEnd::Stopped  ? "the printer was stopped"
-                        : end == JobEnd::Broken ? "the connection broke off"
-                                                : "the connection ended inside a command";
+      const char* why = PartialReason(end);
       if (cut_off) std::ofstream(PartialMark(printed)) << why << "\n";
-      printf("%s: job %d, %zu bytes, %d dots: %s%s%s\n", AddressText(peer).c_str(), printed.number, received,
+      printf("%s: job %d, %zu bytes, %d dots: %s%s%s\n", AddressText(peer).c_str(), printed.number, connection.received,
              (*printer)->paper().Height(), printed.png.c_str(), cut_off ? " (partial: " : "",
              cut_off ? (std::string(why) + ")").c_str() : "");
     }

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "driver/virtual/png_file.h"
 #include "driver/virtual/virtual_printer.h"
+#include "testing/golden.h"
+#include "testing/test_device.h"
 
 namespace orb60 {
 namespace {
@@ -85,6 +90,44 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"Code128Switching", 73, "{BNo.{C123456{Bx", ZXing::BarcodeFormat::Code128, "No.123456x"},
         ScanCase{"Code128Shift", 73, "{AAB{Sc", ZXing::BarcodeFormat::Code128, "ABc"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A receipt whose Code 128 switches from set B to set C inside the data, written as receipt
+// libraries write it (sizes, text below, then GS k with the length): set C packs two digits in
+// one symbol, so the symbol is narrower than the same text in set B, and it scans.
+std::vector<uint8_t> InvoiceReceipt(const std::string& barcode) {
+  std::vector<uint8_t> bytes = {0x1B, '@', 0x1B, 'a', 1};
+  for (char c : std::string("Invoice\n")) bytes.push_back(uint8_t(c));
+  std::vector<uint8_t> code = BarcodeCommand(73, barcode, 2, 2, 80);
+  bytes.insert(bytes.end(), code.begin(), code.end());
+  for (char c : std::string("\nThank you\n")) bytes.push_back(uint8_t(c));
+  bytes.insert(bytes.end(), {0x1D, 'V', 66, 3});
+  return bytes;
+}
+
+// Dots from the first black one to the last on a row of the paper.
+int InkWidth(const Paper& paper, int y) {
+  int left = kPaperWidth, right = -1;
+  for (int x = 0; x < kPaperWidth; ++x)
+    if (paper.Dot(x, y)) left = std::min(left, x), right = std::max(right, x);
+  return right < left ? 0 : right - left + 1;
+}
+
+TEST(BarcodeReceipt, Code128SwitchingFromSetBToSetC) {
+  auto printer = VirtualPrinter::Detached();
+  ASSERT_TRUE(printer->Feed(InvoiceReceipt("{BINV-{C20261217")).ok());
+  ASSERT_TRUE(printer->FinishJob().ok());
+  EXPECT_EQ(Decode(printer->paper(), ZXing::BarcodeFormat::Code128), "INV-20261217");
+
+  auto all_b = VirtualPrinter::Detached();
+  ASSERT_TRUE(all_b->Feed(InvoiceReceipt("{BINV-20261217")).ok());
+  const int bars = kDefaultLineSpacing + 40;
+  // Four pairs instead of eight digits, one code change more: three symbols of 11 modules.
+  EXPECT_EQ(InkWidth(all_b->paper(), bars) - InkWidth(printer->paper(), bars), 3 * 11 * 2);
+
+  std::filesystem::path written = ce::testing::MakeScratchFolder("barcode_receipt") / "receipt_code128.png";
+  ASSERT_TRUE(WritePaperPng(printer->paper(), written).ok());
+  ce::testing::ExpectMatchesGolden(written, CE_GOLDEN_DIR, "receipt_code128");
+}
 
 // The own encoder keeps the sets it is told: "{C" data are digit pairs from the start code C.
 TEST(Code128WithSets, UsesTheCodeSetsGiven) {

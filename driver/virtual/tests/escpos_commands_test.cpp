@@ -189,6 +189,10 @@ TEST(EscPosCommands, CodeTablesOfEscT) {
       {"PC866 Cyrillic", 17, 0x80, U'А'},   {"PC852", 18, 0xA5, U'ą'},
       {"PC858 euro", 19, 0xD5, U'€'},       {"ISO 8859-7", 15, 0xC1, U'Α'},
       {"WPC1251", 46, 0xC0, U'А'},          {"ISO 8859-2", 39, 0xB1, U'ą'},
+      {"Katakana block", 1, 0x83, U'▄'},    {"Katakana box", 1, 0x8F, U'┼'},
+      {"Katakana corner", 1, 0x9C, U'╭'},   {"Katakana double", 1, 0xE2, U'╪'},
+      {"Katakana triangle", 1, 0xE4, U'◢'}, {"Katakana suit", 1, 0xEB, U'♣'},
+      {"Katakana yen", 1, 0xF1, U'円'},     {"Katakana shade", 1, 0xFE, U'▓'},
   };
   FontSet fonts;
   for (const Case& c : cases) {
@@ -203,6 +207,46 @@ TEST(EscPosCommands, CodeTablesOfEscT) {
   // A table the printer does not have leaves the one chosen before.
   EXPECT_TRUE(Dots(Stream().CodeTable(17).CodeTable(99).Raw({0x80}).bytes()) ==
               Dots(Stream().CodeTable(17).Raw({0x80}).bytes()));
+}
+
+// The Katakana page's graphics characters are the printer's own (no code page converter has
+// them): each prints a drawing, not the hollow box of a character the fonts lack. Its Kanji
+// are left out: the fonts have no Kanji at all.
+TEST(EscPosCommands, KatakanaGraphicsCharactersAreDrawn) {
+  FontSet fonts;
+  const Glyph& missing = fonts.Get(CharFont::kA, Weight::kNormal, U'\uE000');
+  for (int byte = 0x80; byte <= 0xFE; ++byte) {
+    if ((byte > 0x9F && byte < 0xE0) || (byte >= 0xF1 && byte <= 0xFD)) continue;
+    SCOPED_TRACE(byte);
+    auto printer = PrintStream(Stream().CodeTable(1).Raw({uint8_t(byte)}).bytes());
+    bool box = true, blank = true;
+    for (int y = 0; y < missing.height; ++y)
+      for (int x = 0; x < missing.width; ++x) {
+        box = box && printer->paper().Dot(x, y) == missing.At(x, y);
+        blank = blank && !printer->paper().Dot(x, y);
+      }
+    EXPECT_FALSE(box);
+    EXPECT_FALSE(blank);
+  }
+  // The drawn shapes fill their part of the cell to its edges, so that neighbours join: each
+  // is looked at in the middle of the cell's top, right, bottom and left edges.
+  struct Shape {
+    char32_t character;
+    bool top, right, bottom, left;
+  } const shapes[] = {
+      {U'◢', false, true, true, false}, {U'◣', false, false, true, true}, {U'◥', true, true, false, false},
+      {U'◤', true, false, false, true}, {U'▔', true, false, false, false}, {U'▕', false, true, false, false},
+  };
+  for (const Shape& shape : shapes)
+    for (CharFont font : {CharFont::kA, CharFont::kB}) {
+      SCOPED_TRACE(uint32_t(shape.character));
+      const Glyph& glyph = fonts.Get(font, Weight::kNormal, shape.character);
+      const int w = glyph.width, h = glyph.height;
+      EXPECT_EQ(glyph.At(w / 2, 0), shape.top);
+      EXPECT_EQ(glyph.At(w - 1, h / 2), shape.right);
+      EXPECT_EQ(glyph.At(w / 2, h - 1), shape.bottom);
+      EXPECT_EQ(glyph.At(0, h / 2), shape.left);
+    }
 }
 
 // Positions: ESC $ from the area's left edge, ESC \ from where the line is; a position
@@ -310,6 +354,29 @@ TEST(EscPosReceipts, RulesFromBoxCharacters) {
   row(0xC8, 0xCD, 0xBC);
   s.Raw({0xB0, 0xB1, 0xB2, 0xDB, '\n'});
   ExpectGolden(s.bytes(), "receipt_box_rules");
+}
+
+// The same rules from the Katakana page, whose graphics characters are the printer's own.
+TEST(EscPosReceipts, RulesFromKatakanaGraphics) {
+  Stream s;
+  s.Initialize().CodeTable(1).Raw({0x1B, '3', 24});
+  auto row = [&](uint8_t left, uint8_t fill, uint8_t right) {
+    s.Raw({left});
+    for (int i = 0; i < 30; ++i) s.Raw({fill});
+    s.Raw({right, '\n'});
+  };
+  auto framed = [&](std::string_view text) { s.Raw({0x96}).Text(text).Absolute(372).Raw({0x96, '\n'}); };
+  row(0x98, 0x95, 0x99);
+  framed(" ORDER 0815          TABLE 4");
+  row(0x93, 0x95, 0x92);
+  framed(" 1 x Soup");
+  s.Raw({0x93}).Text(" Total 500").Raw({0xF1}).Absolute(372).Raw({0x92, '\n'});
+  row(0x9A, 0x95, 0x9B);
+  s.Raw({0x9C, 0x95, 0x95, 0x9D, ' ', 0xE8, 0xE9, 0xEA, 0xEB, ' ', 0xEC, 0xED, ' ', 0xE1, 0xE0, 0xE2, 0xE0, 0xE3, '\n'});
+  s.Raw({0x9E, 0x95, 0x95, 0x9F, ' ', 0xE4, 0xE5, 0xE6, 0xE7, ' ', 0xEE, 0xEF, 0xF0, ' ', 0x94, ' ', 0x97, ' ', 0xFE, '\n'});
+  s.Raw({0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x8E, 0x8D, 0x8C, 0x8B, 0x8A, 0x89, 0x88, '\n'});
+  s.Raw({0x91, 0x95, 0x8F, 0x95, 0x90}).Text(" 2026").Raw({0xF2}).Text("12").Raw({0xF3}).Text("17").Raw({0xF4, '\n'});
+  ExpectGolden(s.bytes(), "receipt_katakana_rules");
 }
 
 TEST(EscPosReceipts, SizesOneToEight) {

@@ -266,10 +266,43 @@ TEST_F(ServeTest, CtrlCStopsCleanlyKeepingTheJobUnderWay) {
   EXPECT_TRUE(fs::exists(Folder() / "job-0001.png"));
 }
 
+// orb60 print on a device of its own sends its job through NET: to the served printer: what
+// arrives is what the same print puts on its own virtual printer.
+TEST_F(ServeTest, PrintThroughTheNetworkGivesTheBytesOfTheVirtualPort) {
+  Server server(device_.Root());
+  ASSERT_GT(server.port(), 0);
+  fs::path sender = ce::testing::MakeScratchFolder("orb60_serve_sender");
+  auto print = [&](const std::string& port_option) {
+    std::string command = "CE_ROOT='" + sender.string() + "' CE_DISPLAY=none '" + Orb60().string() + "' print '" +
+                          (fs::path(ORB60_TOOL_FIXTURES) / "box.jpg").string() + "'" + port_option + " >/dev/null";
+    int status = system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(print(" --port NET:127.0.0.1:" + std::to_string(server.port())), 0);
+  std::string line = server.NextLine();
+  EXPECT_THAT(line, HasSubstr("job 1,"));
+  EXPECT_THAT(line, ::testing::Not(HasSubstr("partial")));
+  ASSERT_EQ(print(""), 0);
+  Bytes served = ReadFile(Folder() / "job-0001.bin");
+  EXPECT_GT(served.size(), 384u / 8 * 100) << "a picture's rows came";
+  EXPECT_EQ(served, ReadFile(sender / ".orb60" / "job-0001.bin"));
+  std::error_code ec;
+  fs::remove_all(sender, ec);
+}
+
 TEST(ServeArguments, BadListenAddressIsRefused) {
   for (const char* listen : {"nothing", "127.0.0.1:", "127.0.0.1:99999", "[::1:9100", "host:port"}) {
     SCOPED_TRACE(listen);
     std::string command = Orb60().string() + " serve --listen '" + listen + "' 2>/dev/null";
+    int status = system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+  }
+}
+
+TEST(ServeArguments, BadIdleTimeoutIsRefused) {
+  for (const char* seconds : {"", "-1", "ten", "86401", "99999999999"}) {
+    SCOPED_TRACE(seconds);
+    std::string command = Orb60().string() + " serve --listen 127.0.0.1:0 --idle-timeout '" + seconds + "' 2>/dev/null";
     int status = system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
   }
