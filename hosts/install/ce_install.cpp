@@ -75,7 +75,9 @@ LRESULT CALLBACK InstallerProc(HWND window, UINT message, WPARAM wparam, LPARAM 
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// The window that owns the setup library's message boxes.
+// The window that owns the setup library's message boxes. It is shown and its loop runs
+// once before any hook is called: a person sees what asks, and a script (which starts at the
+// first idle point of a loop) is running before the first box opens.
 HWND MakeInstallerWindow(const std::u16string& title) {
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = InstallerProc;
@@ -84,7 +86,17 @@ HWND MakeInstallerWindow(const std::u16string& title) {
   RegisterClassW(&window_class);
   HWND window = CreateWindowExW(0, kWindowClass, title.c_str(), WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
                                 nullptr, nullptr);
-  if (window) UpdateWindow(window);
+  if (!window) return nullptr;
+  UpdateWindow(window);
+  constexpr UINT_PTR kShownTimer = 1;
+  SetTimer(window, kShownTimer, 10, nullptr);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_TIMER && message.hwnd == window) break;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  KillTimer(window, kShownTimer);
   return window;
 }
 
