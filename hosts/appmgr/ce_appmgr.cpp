@@ -26,6 +26,7 @@
 #include "hosts/appmgr/app_manager_ini.h"
 #include "hosts/appmgr/handheld_link.h"
 #include "hosts/install/cabinet.h"
+#include "hosts/install/script_start.h"
 #include "hosts/install/setup_description.h"
 #include "kernel/device.h"
 #include "kernel/utf.h"
@@ -57,6 +58,7 @@ struct AppManagerState {
   pid_t installer = 0;
   fs::path copied_cab;
   bool started = false;
+  ce::install::ScriptStart script;  // the installer must get the script meant for it
   bool close_when_done = false;
   int exit_code = kInstalled;
 };
@@ -123,6 +125,7 @@ void OnInstallerEnded(int status) {
 
 void Step() {
   if (!g_state.started) {
+    if (!g_state.script.Happened()) return;
     g_state.started = true;
     ce::Result<std::string> text = ReadHostFile(g_state.ini_file, kMostIniBytes);
     if (!text) return Finish(kUnusable, u"Cannot read " + U(g_state.ini_file.string()) + u".");
@@ -176,7 +179,7 @@ bool MakeWindow() {
 
 int Install(const std::u16string& argument) {
   g_state.ini_file = HostPathOfArgument(argument);
-  const bool scripted = std::getenv("CE_SCRIPT") != nullptr;
+  const bool scripted = !g_state.script.Happened();
   if (!MakeWindow()) {
     fprintf(stderr, "CEAppMgr: cannot make its window\n");
     return kUnusable;

@@ -25,6 +25,7 @@
 #include "hosts/install/cabinet.h"
 #include "hosts/install/installed_package.h"
 #include "hosts/install/package_files.h"
+#include "hosts/install/script_start.h"
 #include "hosts/install/setup_description.h"
 #include "kernel/device.h"
 #include "kernel/utf.h"
@@ -75,10 +76,10 @@ LRESULT CALLBACK InstallerProc(HWND window, UINT message, WPARAM wparam, LPARAM 
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// The window that owns the setup library's message boxes. It is shown and its loop runs
-// once before any hook is called: a person sees what asks, and a script (which starts at the
-// first idle point of a loop) is running before the first box opens.
+// The window that owns the setup library's message boxes. Its loop runs before any hook is
+// called: a person sees what asks, and a script is running before the first box opens.
 HWND MakeInstallerWindow(const std::u16string& title) {
+  ScriptStart script;
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = InstallerProc;
   window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -92,7 +93,7 @@ HWND MakeInstallerWindow(const std::u16string& title) {
   SetTimer(window, kShownTimer, 10, nullptr);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_TIMER && message.hwnd == window) break;
+    if (message.message == WM_TIMER && message.hwnd == window && script.Happened()) break;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

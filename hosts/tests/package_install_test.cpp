@@ -178,6 +178,20 @@ class PackageInstallTest : public ::testing::Test {
     return exported.code == 0 && exported.out.find("[" + key + "]") != std::string::npos;
   }
 
+  // Whether a program of the handheld whose command holds `name` runs now: a process that
+  // the handheld recorded and that the host still has.
+  bool HandheldRuns(const std::string& name) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(runtime_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      const fs::path& record = it->path();
+      if (record.parent_path().filename() != "processes" || record.has_extension()) continue;
+      std::string command = ReadFile(fs::path("/proc") / record.filename() / "cmdline");
+      if (command.find(name) != std::string::npos) return true;
+    }
+    return false;
+  }
+
   fs::path Script(const std::string& name, const std::string& text) {
     fs::path file = base_ / name;
     WriteFile(file, text);
@@ -243,8 +257,10 @@ TEST_F(PackageInstallTest, InstallsRestartsIntoTheAppletAndRemovesEverything) {
   // The restart program waited for the installer, then restarted the handheld: its Startup
   // folder ran and opened the applet, which deleted the first-start shortcut.
   EXPECT_TRUE(WaitUntil([&] { return Exists(handheld_ / "restarted.txt"); }));
+  EXPECT_TRUE(WaitUntil([&] { return HandheldRuns("ctlpnl"); }));
   EXPECT_TRUE(WaitUntil([&] { return !Exists(handheld_ / "Windows/StartUp/FirstTimePrinter.lnk"); }));
   RestartHandheld();  // closes the applet
+  EXPECT_FALSE(HandheldRuns("ctlpnl"));
 
   // Removal, from the handheld's remove-programs command; the restart is declined.
   EXPECT_TRUE(HandheldHasKey("HKEY_LOCAL_MACHINE\\Printers\\ORB-60"));
