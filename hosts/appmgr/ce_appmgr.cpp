@@ -51,6 +51,7 @@ constexpr int kInstallerAlreadyInstalled = 4;
 struct AppManagerState {
   HWND window = nullptr;
   HWND status = nullptr;
+  HWND heading = nullptr;
   HWND ok_button = nullptr;
   fs::path ini_file;
   AppManagerPackage package;
@@ -132,6 +133,7 @@ void Step() {
     ce::Result<AppManagerPackage> package = ParseAppManagerIni(*text);
     if (!package) return Finish(kUnusable, U(g_state.ini_file.filename().string()) + u" does not describe a package.");
     g_state.package = *package;
+    if (!package->description.empty()) SetWindowTextW(g_state.heading, U(package->description).c_str());
     return StartNextCabinet();
   }
   if (g_state.installer == 0) return;
@@ -167,8 +169,8 @@ bool MakeWindow() {
   g_state.window = CreateWindowExW(0, kWindowClass, kTitle, WS_VISIBLE | WS_CAPTION, 0, 0, 240, 320, nullptr,
                                    nullptr, nullptr, nullptr);
   if (!g_state.window) return false;
-  CreateWindowExW(0, u"STATIC", u"Installing onto the handheld", WS_CHILD | WS_VISIBLE, 8, 8, 224, 20,
-                  g_state.window, nullptr, nullptr, nullptr);
+  g_state.heading = CreateWindowExW(0, u"STATIC", u"Installing onto the handheld", WS_CHILD | WS_VISIBLE, 8, 8,
+                                    224, 20, g_state.window, nullptr, nullptr, nullptr);
   g_state.status = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 8, 36, 224, 120, g_state.window,
                                    reinterpret_cast<HMENU>(kStatusId), nullptr, nullptr);
   g_state.ok_button = CreateWindowExW(0, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_DEFPUSHBUTTON,

@@ -54,8 +54,10 @@ struct SetupHooks {
   pfnUNINSTALL_EXIT uninstall_exit = nullptr;
 };
 
+void Warn(const std::string& what) { fprintf(stderr, "installer: %s\n", what.c_str()); }
+
 int Report(int code, const std::string& what) {
-  fprintf(stderr, "installer: %s\n", what.c_str());
+  Warn(what);
   return code;
 }
 
@@ -191,14 +193,14 @@ int Remove(const std::u16string& key_name) {
   SetupHooks hooks;
   // A setup library that is gone does not keep the package on the device.
   if (!package->setup_library.empty() && !LoadSetupHooks(package->setup_library, &hooks))
-    Report(kDone, "the setup library cannot be loaded: removing without it");
+    Warn("the setup library cannot be loaded: removing without it");
   HWND window = MakeInstallerWindow(u"Removing " + key_name);
   if (hooks.uninstall_init &&
       hooks.uninstall_init(window, package->install_dir.c_str()) != codeUNINSTALL_INIT_CONTINUE)
     return Report(kCancelled, "the setup library cancelled the removal");
   RemovePackage(*package);
   ce::Status deleted = DeleteInstalledPackage(key_name);
-  if (!deleted) Report(kDone, "cannot delete the package's record (" + ErrorText(deleted.code()) + ")");
+  if (!deleted) Warn("cannot delete the package's record (" + ErrorText(deleted.code()) + ")");
   if (hooks.uninstall_exit) hooks.uninstall_exit(window);
   DestroyWindow(window);
   return kDone;
