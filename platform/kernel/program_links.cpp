@@ -22,7 +22,8 @@ struct Programs {
 Programs& Registered() {
   // The programs of the handheld that our hosts provide; the application registers its own.
   static Programs* programs = new Programs{
-      .by_name = {{u"ctlpnl.exe", "ce-ctlpnl"}, {u"peghelp.exe", "ce-peghelp"}, {u"ORB-60.cpl", "ORB-60.cpl"}}};
+      .by_name = {{u"ctlpnl.exe", "ce-ctlpnl"}, {u"peghelp.exe", "ce-peghelp"}, {u"ORB-60.cpl", "ORB-60.cpl"},
+                   {u"installer.exe", "ce-install"}}};
   return *programs;
 }
 
