@@ -179,10 +179,7 @@ TEST_F(LauncherTest, RefusesWithItsMessageAndExitCode) {
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    HKEY software = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_ALL_ACCESS, &software), ERROR_SUCCESS);
-    RegDeleteKeyW(software, u"Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe");
-    RegCloseKey(software);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kAppPathsKey);
     fs::remove(package_ / "Vostrel.ini");
     fs::remove(app_manager_);
     fs::remove(record_);

@@ -1,6 +1,7 @@
 // Running a script's steps at the idle points of the program's loops.
 #include "automation/script.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -302,6 +303,10 @@ Script::OpenBox* Script::UnansweredBox() {
 }
 
 void Script::WatchMessageBoxes() {
+  for (const user::MessageBoxRecord& record : user::OpenMessageBoxes()) {
+    if (std::none_of(boxes_.begin(), boxes_.end(), [&](const OpenBox& open) { return open.box == record.box; }))
+      boxes_.push_back({record.box, record.text, false});
+  }
   user::SetMessageBoxObserver([this](const user::MessageBoxRecord& record) {
     OpenBox open{record.box, record.text, false};
     // The answers this script queued are taken by the boxes in the order they open.

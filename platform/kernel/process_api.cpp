@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ce/process.h"
 #include "ce/desktop.h"
+#include "ce/process.h"
 #include "kernel/device.h"
 #include "kernel/process_object.h"
 #include "kernel/process_records.h"

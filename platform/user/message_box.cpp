@@ -163,6 +163,18 @@ bool IsMessageBoxWindow(HWND hwnd) {
   return window && window->dialog && window->dialog->proc == MessageBoxProc;
 }
 
+std::vector<MessageBoxRecord> OpenMessageBoxes() {
+  std::vector<MessageBoxRecord> open;
+  auto desktop = FindWindowObject(GetDesktopWindow());
+  if (!desktop) return open;
+  for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {  // bottom first
+    HWND top = *it;
+    if (!IsMessageBoxWindow(top)) continue;
+    if (auto* info = reinterpret_cast<BoxInfo*>(GetWindowLongPtrW(top, DWL_USER))) open.push_back(info->record);
+  }
+  return open;
+}
+
 }  // namespace ce::user
 
 using namespace ce;
