@@ -37,7 +37,7 @@ std::string ReadFile(const fs::path& file) {
   return text.str();
 }
 
-struct Run {
+struct Outcome {
   pid_t pid = 0;
   int exit_code = -1;
   std::string output;  // stderr
@@ -130,8 +130,8 @@ class LauncherTest : public ::testing::Test {
     return error == 0 ? pid : 0;
   }
 
-  Run Finish(pid_t pid) {
-    Run run;
+  Outcome Finish(pid_t pid) {
+    Outcome run;
     run.pid = pid;
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
@@ -187,7 +187,7 @@ TEST_F(LauncherTest, RefusesWithItsMessageAndExitCode) {
     if (c.app_manager) WriteAppManager(false);
     if (c.ini) WriteIni();
 
-    Run run = Finish(Start(c.box));
+    Outcome run = Finish(Start(c.box));
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.output.find("box.txt:"), std::string::npos) << "the box was not as expected:\n" << run.output;
     EXPECT_FALSE(fs::exists(record_)) << "nothing is started";
@@ -207,7 +207,7 @@ TEST_F(LauncherTest, GivesTheApplicationManagerOneQuotedArgumentAndWaitsForIt) {
   EXPECT_EQ(waitpid(launcher, &status, WNOHANG), 0) << "the launcher waits for the Application Manager";
 
   std::ofstream(go_) << "go\n";
-  Run run = Finish(launcher);
+  Outcome run = Finish(launcher);
   EXPECT_EQ(run.exit_code, 0) << "the wait's result, not the Application Manager's exit code";
   EXPECT_EQ(run.output, "Launching " + app_manager_.string() + " " + QuotedIni() + "\n");
 }
@@ -219,7 +219,7 @@ TEST_F(LauncherTest, TakesTheApplicationManagerPathWithBackslashes) {
   std::replace(written.begin(), written.end(), '/', '\\');
   Register(written);
 
-  Run run = Finish(Start());
+  Outcome run = Finish(Start());
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(ReadFile(record_), "1\n[" + QuotedIni() + "]\nCE_ROOT=" + desktop_.Root().string() + "\n");
 }
