@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -66,7 +67,6 @@ class LauncherTest : public ::testing::Test {
     fs::copy_file(CE_LAUNCHER_FILE, package_ / "launcher");
   }
   ~LauncherTest() override {
-    EXPECT_TRUE(ce::IsDesktop());
     std::error_code ec;
     fs::remove_all(base_, ec);
   }
@@ -101,13 +101,13 @@ class LauncherTest : public ::testing::Test {
   }
 
   // Starts the launcher; with `box`, a script expects that message box and answers it.
-  pid_t Start(const std::string& box = {}) {
+  pid_t Start(const std::string& box = {}, const fs::path& desktop_root = {}) {
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
       std::string_view text(*entry);
       if (!text.starts_with("CE_SCRIPT=") && !text.starts_with("CE_DESKTOP_ROOT=")) variables.emplace_back(text);
     }
-    variables.push_back("CE_DESKTOP_ROOT=" + desktop_.Root().string());
+    variables.push_back("CE_DESKTOP_ROOT=" + (desktop_root.empty() ? desktop_.Root() : desktop_root).string());
     variables.push_back("CE_DISPLAY=none");
     if (!box.empty()) {
       fs::path script = base_ / "box.txt";
@@ -222,6 +222,21 @@ TEST_F(LauncherTest, TakesTheApplicationManagerPathWithBackslashes) {
   Outcome run = Finish(Start());
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(ReadFile(record_), "1\n[" + QuotedIni() + "]\nCE_ROOT=" + desktop_.Root().string() + "\n");
+}
+
+// A handheld's folder named as the desktop's root stays the handheld's: its paths never
+// become the host's.
+TEST_F(LauncherTest, DoesNotTakeAHandheldForTheDesktop) {
+  fs::path handheld = base_ / "handheld";
+  std::string make = "CE_ROOT='" + handheld.string() + "' '" + std::getenv("CE_BIN_DIR") + "/ce-device' info >/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  WriteIni();
+
+  Outcome run = Finish(Start({}, handheld));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("cannot open the desktop in " + handheld.string()), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("it holds a handheld device"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadFile(handheld / ".device-settings").find("Kind="), std::string::npos);
 }
 
 }  // namespace

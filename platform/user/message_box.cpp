@@ -11,6 +11,7 @@
 
 #include "user/dialog.h"
 #include "user/message_box_hook.h"
+#include "user/open_message_boxes.h"
 
 namespace ce::user {
 namespace {

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "ce/user.h"
 
@@ -21,9 +20,6 @@ struct MessageBoxRecord {
 // Called when a message box has opened, before its loop runs.
 using MessageBoxObserver = std::function<void(const MessageBoxRecord&)>;
 void SetMessageBoxObserver(MessageBoxObserver observer);
-// The boxes open now, first opened first: a watcher that starts inside a box's own loop (a
-// program whose first window is a message box) meets that box here.
-std::vector<MessageBoxRecord> OpenMessageBoxes();
 
 // The next message box that opens is answered with this button (IDOK ... IDNO), as if the
 // user pressed it. Answers queue up, one per box.
