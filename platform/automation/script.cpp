@@ -12,8 +12,8 @@
 #include "kernel/utf.h"
 #include "user/idle_hook.h"
 #include "user/message_box_hook.h"
-#include "user/open_message_boxes.h"
 #include "user/message_queue.h"
+#include "user/open_message_boxes.h"
 #include "user/window.h"
 
 namespace ce::automation {
