@@ -20,12 +20,11 @@ constexpr char kNoAppManager[] = "Unable to find Application Manager for PocketP
 constexpr char kNoDescription[] = "Unable to find Installation Information file for PocketPC Applications";
 constexpr char kCannotLaunch[] = "Unable to Launch Application Manager for PocketPC Applications";
 
-enum ExitCode : int {
-  kNoAppManagerKey = 1,
-  kNoAppManagerPath = 2,
-  kLaunchFailed = 3,
-  kNoDescriptionFile = 4,
-};
+// Exit codes.
+constexpr int kNoAppManagerKey = 1;
+constexpr int kNoAppManagerPath = 2;
+constexpr int kLaunchFailed = 3;
+constexpr int kNoDescriptionFile = 4;
 
 int Refuse(const char* text, int exit_code) {
   MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONEXCLAMATION);

@@ -160,10 +160,12 @@ class LauncherTest : public ::testing::Test {
   fs::path go_;
 };
 
+enum class Value { None, Path, Number };
+
 struct RefusalCase {
   const char* name;
   bool key;
-  bool value;
+  Value value;
   bool app_manager;
   bool ini;
   const char* box;
@@ -172,10 +174,11 @@ struct RefusalCase {
 
 TEST_F(LauncherTest, RefusesWithItsMessageAndExitCode) {
   const RefusalCase cases[] = {
-      {"no App Paths key (and no Vostrel.ini either)", false, false, false, false, kNotFound, 1},
-      {"the key without its default value", true, false, true, true, kNotFound, 2},
-      {"no Vostrel.ini beside the launcher", true, true, true, false, kNoIni, 4},
-      {"the Application Manager is not there", true, true, false, true, kNotLaunched, 3},
+      {"no App Paths key (and no Vostrel.ini either)", false, Value::None, false, false, kNotFound, 1},
+      {"the key without its default value", true, Value::None, true, true, kNotFound, 2},
+      {"a default value that is no text", true, Value::Number, true, true, kNotFound, 2},
+      {"no Vostrel.ini beside the launcher", true, Value::Path, true, false, kNoIni, 4},
+      {"the Application Manager is not there", true, Value::Path, false, true, kNotLaunched, 3},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +186,14 @@ TEST_F(LauncherTest, RefusesWithItsMessageAndExitCode) {
     fs::remove(package_ / "Vostrel.ini");
     fs::remove(app_manager_);
     fs::remove(record_);
-    if (c.key) Register(c.value ? app_manager_ : fs::path());
+    if (c.key) Register(c.value == Value::Path ? app_manager_ : fs::path());
+    if (c.value == Value::Number) {
+      HKEY key = nullptr;
+      ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppPathsKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+      DWORD number = 47;
+      RegSetValueExW(key, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+      RegCloseKey(key);
+    }
     if (c.app_manager) WriteAppManager(false);
     if (c.ini) WriteIni();
 
