@@ -12,7 +12,7 @@ SANITIZE_ASAN_OPTIONS ?= detect_leaks=1
 # program's own words.
 SANITIZE_LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 
-.PHONY: all deps configure build run test configure-sanitize test-sanitize fuzz bench clean
+.PHONY: all deps configure build run test package configure-sanitize test-sanitize fuzz bench clean
 
 all: build
 
@@ -30,6 +30,10 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
+
+# The desktop package in $(BUILD_DIR)/package: launcher, Vostrel.ini and Vostrel.cab.
+package: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vostrel_package
 
 # The sanitizer build: clang, with the address and undefined-behaviour sanitizers (see the
 # CE_SANITIZE option); the fuzz programs are made in it too.

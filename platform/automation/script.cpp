@@ -1,6 +1,7 @@
 // Running a script's steps at the idle points of the program's loops.
 #include "automation/script.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "user/idle_hook.h"
 #include "user/message_box_hook.h"
 #include "user/message_queue.h"
+#include "user/open_message_boxes.h"
 #include "user/window.h"
 
 namespace ce::automation {
@@ -302,6 +304,10 @@ Script::OpenBox* Script::UnansweredBox() {
 }
 
 void Script::WatchMessageBoxes() {
+  for (const user::MessageBoxRecord& record : user::OpenMessageBoxes()) {
+    if (std::none_of(boxes_.begin(), boxes_.end(), [&](const OpenBox& open) { return open.box == record.box; }))
+      boxes_.push_back({record.box, record.text, false});
+  }
   user::SetMessageBoxObserver([this](const user::MessageBoxRecord& record) {
     OpenBox open{record.box, record.text, false};
     // The answers this script queued are taken by the boxes in the order they open.

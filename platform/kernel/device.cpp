@@ -14,6 +14,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "kernel/desktop.h"
 #include "kernel/process_records.h"
 #include "kernel/program_links.h"
 
@@ -190,6 +191,7 @@ Status Device::Open(const DeviceOptions& options) {
 void Device::Close() {
   std::lock_guard lock(DeviceMutex());
   CurrentDevice().reset();
+  ForgetDesktopKind();
 }
 
 Status Device::Start(const DeviceOptions& options) {
@@ -216,6 +218,11 @@ Status Device::Start(const DeviceOptions& options) {
   if (ec) return OpenFailed(ERROR_ACCESS_DENIED, "make the runtime folder " + runtime_dir_.string() + " of the device folder", root_, ec.message());
   chmod(runtime_dir_.parent_path().c_str(), 0700);
 
+  Result<bool> desktop = ChooseDesktopKind(*this, fs::exists(root_ / kMadeMarker, ec));
+  if (!desktop) {
+    return OpenFailed(desktop.code(), "open the desktop in", root_,
+                      desktop.code() == ERROR_INVALID_PARAMETER ? "it holds a handheld device" : "its settings cannot be written");
+  }
   setenv("CE_ROOT", root_.c_str(), 1);
   LoadLinks();
   return Ok();

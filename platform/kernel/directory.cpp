@@ -1,11 +1,16 @@
-// Making and removing folders.
+// Folders: making and removing them, and the current one.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "ce/desktop.h"
+#include "kernel/desktop.h"
+#include "kernel/device.h"
 #include "kernel/file_support.h"
 #include "kernel/path_map.h"
+#include "kernel/path_names.h"
 
 namespace ce {
 namespace {
@@ -33,6 +38,17 @@ Status RemoveDirectory(LPCWSTR path_name) {
   return Ok();
 }
 
+Result<std::u16string> CurrentDirectory() {
+  Device::Current();
+  if (!IsDesktop()) return std::u16string(u"\\");
+  std::error_code ec;
+  fs::path here = fs::current_path(ec);
+  if (ec) return ErrnoError(ec.value());
+  std::optional<std::u16string> name = ToHandheldName(here.string());
+  if (!name) return Error{ERROR_INVALID_NAME};
+  return *name;
+}
+
 }  // namespace
 }  // namespace ce
 
@@ -44,4 +60,14 @@ extern "C" BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES /*lpS
 extern "C" BOOL RemoveDirectoryW(LPCWSTR lpPathName) {
   ce::Status done = ce::RemoveDirectory(lpPathName);
   return done.ok() ? TRUE : ce::Fail(done.error());
+}
+
+extern "C" DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer) {
+  ce::Result<std::u16string> here = ce::CurrentDirectory();
+  if (!here) return ce::Fail<DWORD>(here.code(), 0);
+  DWORD needed = static_cast<DWORD>(here->size() + 1);
+  if (!lpBuffer || nBufferLength < needed) return needed;
+  std::copy(here->begin(), here->end(), lpBuffer);
+  lpBuffer[here->size()] = 0;
+  return needed - 1;
 }

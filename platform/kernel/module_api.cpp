@@ -5,8 +5,11 @@
 #include "ce/modules.h"
 #include "ce/resources.h"
 #include "kernel/builtin_modules.h"
+#include "kernel/desktop.h"
 #include "kernel/module_loader.h"
 #include "kernel/module_names.h"
+#include "kernel/module_registry.h"
+#include "kernel/path_names.h"
 
 namespace {
 
@@ -14,6 +17,19 @@ using ce::Fail;
 
 // Export names are ASCII on the handheld; anything longer than this is no export.
 constexpr size_t kMaxExportName = 256;
+
+// A desktop program's own file is its host file: it finds its folder from it. Nothing when
+// the device is not a desktop or the module is another one.
+ce::Result<std::u16string> DesktopProgramFile(HMODULE module) {
+  if (!ce::IsDesktop()) return ce::Error{ERROR_MOD_NOT_FOUND};
+  if (module && module != ce::ModuleRegistry::Instance().ProgramHandle()) return ce::Error{ERROR_MOD_NOT_FOUND};
+  std::error_code ec;
+  ce::fs::path self = ce::fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return ce::Error{ERROR_MOD_NOT_FOUND};
+  std::optional<std::u16string> name = ce::ToHandheldName(self.string());
+  if (!name) return ce::Error{ERROR_MOD_NOT_FOUND};
+  return *name;
+}
 
 }  // namespace
 
@@ -63,7 +79,8 @@ extern "C" FARPROC GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName) {
 // Copies the handheld path of the module; a buffer too small gets the start of it,
 // terminated, and the result is nSize with ERROR_INSUFFICIENT_BUFFER.
 extern "C" DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
-  ce::Result<std::u16string> name = ce::ModuleRegistry::Instance().FileName(hModule);
+  ce::Result<std::u16string> name = DesktopProgramFile(hModule);
+  if (!name) name = ce::ModuleRegistry::Instance().FileName(hModule);
   if (!name) return Fail<DWORD>(name.code(), 0);
   if (!lpFilename || nSize == 0) return Fail<DWORD>(ERROR_INSUFFICIENT_BUFFER, 0);
   const std::u16string& path = *name;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "kernel/desktop.h"
+#include "kernel/desktop_paths.h"
 #include "kernel/device.h"
 #include "kernel/path_names.h"
 
@@ -120,8 +122,10 @@ bool IsDeviceBookkeepingName(std::string_view host_name) {
 
 Result<MappedPath> ResolveHandheldPath(std::u16string_view path, PathAccess access,
                                        LastLink last) {
-  std::deque<PendingName> pending = CE_TRY(SplitHandheldPath(path));
   const Device& device = Device::Current();
+  // On the desktop a path is the host's own; the rules above are the handheld's.
+  if (IsDesktop()) return ResolveDesktopPath(path, last);
+  std::deque<PendingName> pending = CE_TRY(SplitHandheldPath(path));
 
   // The walk so far: a folder that links may not leave (the root, or the target of a device
   // link), and the real folders below it, none of them a link.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ce/desktop.h"
 #include "ce/process.h"
 #include "kernel/device.h"
 #include "kernel/process_object.h"
@@ -57,6 +58,60 @@ Status MakeRunnable(const fs::path& program) {
   return ec ? Status(Error{ERROR_ACCESS_DENIED}) : Ok();
 }
 
+Result<std::shared_ptr<ProcessCore>> StartProgram(std::u16string_view program, std::u16string_view command_line) {
+  fs::path host_path = CE_TRY(FindDeviceProgram(program));
+  CE_TRY_STATUS(MakeRunnable(host_path));
+  return SpawnDeviceProgram(host_path, command_line, ToUtf8(program));
+}
+
+HANDLE ProcessHandle(const std::shared_ptr<ProcessCore>& core) {
+  return ToHandle<HANDLE>(HandleTable::Instance().Insert(HandleKind::Process, std::make_shared<ProcessObject>(core)));
+}
+
+constexpr size_t kMaxVerb = 32;
+
+bool IsDefaultVerb(LPCWSTR verb) {
+  if (!verb || !*verb) return true;
+  size_t length = BoundedLength(verb, kMaxVerb);
+  if (length > kMaxVerb) return false;
+  std::u16string lowered(verb, length);
+  for (char16_t& c : lowered)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return lowered == u"open";
+}
+
+Result<std::shared_ptr<ProcessCore>> StartFromRecord(const SHELLEXECUTEINFOW& record) {
+  if (!record.lpFile || !*record.lpFile) return Error{ERROR_FILE_NOT_FOUND};
+  if (!IsDefaultVerb(record.lpVerb)) return Error{ERROR_NO_ASSOCIATION};
+  size_t file_length = BoundedLength(record.lpFile, MAX_PATH);
+  if (file_length > MAX_PATH) return Error{ERROR_FILENAME_EXCED_RANGE};
+  std::u16string parameters;
+  if (record.lpParameters) {
+    size_t length = BoundedLength(record.lpParameters, kMaxCommandLine);
+    if (length > kMaxCommandLine) return Error{ERROR_INVALID_PARAMETER};
+    parameters.assign(record.lpParameters, length);
+  }
+  return StartProgram(std::u16string_view(record.lpFile, file_length), parameters);
+}
+
+// What hInstApp tells a caller that reads it instead of the last error (its codes stop at 32).
+HINSTANCE ShellFailureCode(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return reinterpret_cast<HINSTANCE>(2);
+    case ERROR_PATH_NOT_FOUND:
+      return reinterpret_cast<HINSTANCE>(3);
+    case ERROR_ACCESS_DENIED:
+      return reinterpret_cast<HINSTANCE>(5);
+    case ERROR_BAD_EXE_FORMAT:
+      return reinterpret_cast<HINSTANCE>(11);
+    case ERROR_NO_ASSOCIATION:
+      return reinterpret_cast<HINSTANCE>(31);
+    default:
+      return nullptr;
+  }
+}
+
 Result<std::shared_ptr<ProcessCore>> ProcessOf(HANDLE handle) {
   if (IsCurrentProcessPseudoHandle(handle)) return Error{ERROR_INVALID_HANDLE};
   auto object = HandleTable::Instance().Lookup<ProcessObject>(handle, HandleKind::Process);
@@ -85,22 +140,35 @@ extern "C" BOOL CreateProcessW(LPCWSTR lpApplicationName, LPCWSTR lpCommandLine,
   }
   if (program.empty()) return Fail(ERROR_INVALID_PARAMETER);
 
-  Result<fs::path> host_path = FindDeviceProgram(program);
-  if (!host_path) return Fail(host_path.error());
-  if (Status runnable = MakeRunnable(*host_path); !runnable) return Fail(runnable.error());
-  Result<std::shared_ptr<ProcessCore>> core = SpawnDeviceProgram(*host_path, command_line, ToUtf8(program));
+  Result<std::shared_ptr<ProcessCore>> core = StartProgram(program, command_line);
   if (!core) return Fail(core.error());
 
   if (lpProcessInformation) {
     auto& table = HandleTable::Instance();
     std::shared_ptr<ProcessCore> started = *core;
-    lpProcessInformation->hProcess =
-        ToHandle<HANDLE>(table.Insert(HandleKind::Process, std::make_shared<ProcessObject>(started)));
+    lpProcessInformation->hProcess = ProcessHandle(started);
     lpProcessInformation->hThread = ToHandle<HANDLE>(
         table.Insert(HandleKind::Thread, std::make_shared<ThreadObject>(started->pid(), started)));
     lpProcessInformation->dwProcessId = static_cast<DWORD>(started->pid());
     lpProcessInformation->dwThreadId = static_cast<DWORD>(started->pid());  // the primary thread
   }
+  return TRUE;
+}
+
+// The default action of a file is to run it: CreateProcessW with the record's file and
+// parameters, handing back the process when the caller keeps it.
+extern "C" BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW lpExecInfo) {
+  if (!lpExecInfo) return Fail(ERROR_INVALID_PARAMETER);
+  if (lpExecInfo->cbSize != sizeof(SHELLEXECUTEINFOW) && lpExecInfo->cbSize != SHELLEXECUTEINFOW_HANDHELD_SIZE)
+    return Fail(ERROR_INVALID_PARAMETER);
+  lpExecInfo->hProcess = nullptr;
+  Result<std::shared_ptr<ProcessCore>> core = StartFromRecord(*lpExecInfo);
+  if (!core) {
+    lpExecInfo->hInstApp = ShellFailureCode(core.code());
+    return Fail(core.error());
+  }
+  if (lpExecInfo->fMask & SEE_MASK_NOCLOSEPROCESS) lpExecInfo->hProcess = ProcessHandle(*core);
+  lpExecInfo->hInstApp = reinterpret_cast<HINSTANCE>(33);  // above 32: started
   return TRUE;
 }
 

@@ -1,13 +1,17 @@
 // Message boxes: a real modal dialog with the text, an icon place and the buttons the type
 // asks for.
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <iterator>
 
+#include "ce/codepages.h"
+#include "ce/desktop.h"
 #include "ce/gdi.h"
 
 #include "user/dialog.h"
 #include "user/message_box_hook.h"
+#include "user/open_message_boxes.h"
 
 namespace ce::user {
 namespace {
@@ -160,6 +164,18 @@ bool IsMessageBoxWindow(HWND hwnd) {
   return window && window->dialog && window->dialog->proc == MessageBoxProc;
 }
 
+std::vector<MessageBoxRecord> OpenMessageBoxes() {
+  std::vector<MessageBoxRecord> open;
+  auto desktop = FindWindowObject(GetDesktopWindow());
+  if (!desktop) return open;
+  for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {  // bottom first
+    HWND top = *it;
+    if (!IsMessageBoxWindow(top)) continue;
+    if (auto* info = reinterpret_cast<BoxInfo*>(GetWindowLongPtrW(top, DWL_USER))) open.push_back(info->record);
+  }
+  return open;
+}
+
 }  // namespace ce::user
 
 using namespace ce;
@@ -240,4 +256,28 @@ extern "C" int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uT
     return Fail<int>(created.code(), 0);
   }
   return RunModalDialog(*created, disabled);
+}
+
+namespace {
+
+// Message texts are short; a longer one is cut rather than read without end.
+constexpr int kMostAnsiBytes = 64 * 1024;
+
+std::u16string FromAnsi(LPCSTR text) {
+  if (!text) return {};
+  int length = static_cast<int>(strnlen(text, kMostAnsiBytes));
+  if (length == 0) return {};
+  int wide = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+  if (wide <= 0) return {};
+  std::u16string converted(static_cast<size_t>(wide), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, length, converted.data(), wide);
+  return converted;
+}
+
+}  // namespace
+
+extern "C" int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  std::u16string text = FromAnsi(lpText);
+  std::u16string caption = FromAnsi(lpCaption);
+  return MessageBoxW(hWnd, text.c_str(), lpCaption ? caption.c_str() : nullptr, uType);
 }

@@ -4,6 +4,7 @@
 
 #include "automation_fixture.h"
 #include "kernel/clock.h"
+#include "user/idle_hook.h"
 
 namespace ce::automation::testing {
 namespace {
@@ -57,6 +58,20 @@ TEST_F(ActionsTest, MessageBoxIsAnsweredWhetherTheAnswerComesBeforeOrAfterItOpen
     EXPECT_TRUE(script.Finished()) << script.FailureText();
     EXPECT_EQ(Log().box_answer, IDNO) << "order " << static_cast<int>(order);
   }
+}
+
+// As a program whose first window is a message box meets its script (CE_SCRIPT starts at the
+// first idle point, inside the box's own loop).
+TEST_F(ActionsTest, AScriptStartedInsideAMessageBoxMeetsThatBox) {
+  Script script;
+  script.ExpectMessageBox(u"Nothing to print.").AnswerMessageBox(IDOK);
+  SetIdleHook([&] {
+    script.Start();
+    return DWORD{0};
+  });
+  EXPECT_EQ(MessageBoxW(nullptr, u"Nothing to print.", u"Error", MB_OK | MB_ICONEXCLAMATION), IDOK);
+  EXPECT_TRUE(script.Finished()) << script.FailureText();
+  SetIdleHook(nullptr);
 }
 
 TEST_F(ActionsTest, MenuCommandReachesTheHandler) {
