@@ -28,6 +28,7 @@
 #include "hosts/install/cabinet.h"
 #include "hosts/install/script_start.h"
 #include "hosts/install/setup_description.h"
+#include "kernel/desktop.h"
 #include "kernel/device.h"
 #include "kernel/utf.h"
 #include "registry/defaults.h"
@@ -101,10 +102,10 @@ void StartNextCabinet() {
   if (!bytes) return Finish(kUnusable, u"Cannot read " + U(name) + u" beside the .ini file.");
   if (!CheckCabinet(name, *bytes)) return Finish(kUnusable, U(name) + u" is not a usable package cabinet.");
   ShowStatus(u"Copying " + U(name) + u" to the handheld...");
-  ce::Result<std::u16string> copied = CopyIntoHandheld(HandheldRoot(), name, *bytes);
+  ce::Result<std::u16string> copied = CopyIntoHandheld(ce::ConnectedHandheldRoot(), name, *bytes);
   if (!copied) return Finish(kInstallerFailed, u"Cannot copy " + U(name) + u" to the handheld.");
-  g_state.copied_cab = HandheldRoot() / "Temp" / name;
-  ce::Result<pid_t> installer = StartHandheldInstaller(HandheldRoot(), {"\"" + ce::ToUtf8(*copied) + "\""});
+  g_state.copied_cab = ce::ConnectedHandheldRoot() / "Temp" / name;
+  ce::Result<pid_t> installer = StartHandheldInstaller(ce::ConnectedHandheldRoot(), {"\"" + ce::ToUtf8(*copied) + "\""});
   if (!installer) return Finish(kInstallerFailed, u"Cannot start the handheld's installer.");
   g_state.installer = *installer;
   ShowStatus(u"Installing " + U(g_state.package.component) + u" on the handheld. Answer its questions there.");
@@ -222,7 +223,7 @@ int Register(const char* own_file) {
 
 int main(int argc, char** argv) {
   // A desktop program: its device is the desktop's, unless whoever started it chose one.
-  if (const char* root = std::getenv("CE_ROOT"); !root || !*root) setenv("CE_ROOT", DefaultDesktopRoot().c_str(), 1);
+  if (const char* root = std::getenv("CE_ROOT"); !root || !*root) ce::UseDesktopRoot();
   ce::registry::RegisterFirstStartTasks();
   ce::Device::Current();
   std::u16string argument = ce::ProcessCommandLine(argc, argv);

@@ -19,20 +19,7 @@ constexpr char kInstallerBinary[] = "ce-install";
 // How a started program learns whose processes it joins: the desktop's, not for the installer.
 constexpr std::string_view kProcessRecordsSetting = "CE_PROCESS_RECORDS=";
 
-fs::path DataFolder() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return fs::path(data) / "vostrel";
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : "/tmp") / ".local/share/vostrel";
-}
-
 }  // namespace
-
-fs::path DefaultDesktopRoot() { return DataFolder() / "desktop"; }
-
-fs::path HandheldRoot() {
-  if (const char* root = std::getenv("CE_HANDHELD_ROOT"); root && *root) return root;
-  return DataFolder() / "device";
-}
 
 fs::path HostPathOfArgument(std::u16string argument) {
   while (!argument.empty() && (argument.back() == u' ' || argument.back() == u'"')) argument.pop_back();

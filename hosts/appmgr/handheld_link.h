@@ -15,11 +15,6 @@ namespace ce::appmgr {
 
 namespace fs = std::filesystem;
 
-// $XDG_DATA_HOME/vostrel/desktop (~/.local/share/vostrel/desktop).
-fs::path DefaultDesktopRoot();
-// CE_HANDHELD_ROOT, else $XDG_DATA_HOME/vostrel/device.
-fs::path HandheldRoot();
-
 // A host path as a desktop program may write it, with "\" or "/", quotes around it.
 fs::path HostPathOfArgument(std::u16string argument);
 
