@@ -135,10 +135,50 @@ Result<OpenFolder> OpenSearchFolder(const MappedPath& folder) {
   return opened;
 }
 
-// The usual folder: named in the host's own spelling, with no link on the way and none of the
-// device's own files, opened in one step beneath the root, which gives what the full
-// resolution would without looking at each folder of the path again. Anything else (other
-// letters, a link, a name the handheld cannot spell) is left to the full resolution.
+// The device's root, kept open by each thread that searches, so that a search opens its
+// folder beneath it in one step. A look at the root's path tells whether it is still the
+// folder there (another device, or one made again, is opened afresh).
+class SearchRoot {
+ public:
+  ~SearchRoot() { Forget(); }
+  // The open root, or -1.
+  int Open(const fs::path& root) {
+    struct stat now;
+    if (stat(root.c_str(), &now) != 0) {
+      Forget();
+      return -1;
+    }
+    if (fd_ >= 0 && now.st_dev == device_ && now.st_ino == inode_) return fd_;
+    Forget();
+    int fd = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened;
+    if (fd < 0) return -1;
+    if (fstat(fd, &opened) != 0 || opened.st_dev != now.st_dev || opened.st_ino != now.st_ino) {
+      close(fd);
+      return -1;
+    }
+    fd_ = fd;
+    device_ = opened.st_dev;
+    inode_ = opened.st_ino;
+    return fd_;
+  }
+  dev_t device() const { return device_; }
+
+ private:
+  void Forget() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+// The usual folder below the root: named in the host's own spelling, with no link or other
+// file system on the way and not one of the device's own files, opened in one step beneath
+// the root, which gives what the full resolution would without looking at each folder of the
+// path again. Anything else (the root itself, other letters, a link, a name the handheld
+// cannot spell) is left to the full resolution.
 std::optional<std::pair<MappedPath, OpenFolder>> OpenPlainFolder(std::u16string_view folder) {
   std::string relative;
   std::string last;
@@ -158,29 +198,22 @@ std::optional<std::pair<MappedPath, OpenFolder>> OpenPlainFolder(std::u16string_
     relative += *host;
     last = std::move(*host);
   }
+  if (relative.empty()) return std::nullopt;
+  thread_local SearchRoot search_root;
   const fs::path& root = Device::Current().Root();
-  int root_fd = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int root_fd = search_root.Open(root);
   if (root_fd < 0) return std::nullopt;
+  open_how how{};
+  how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
   OpenFolder opened;
-  struct stat root_info, here;
-  if (relative.empty()) {
-    opened.fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } else {
-    open_how how{};
-    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    opened.fd = static_cast<int>(syscall(SYS_openat2, root_fd, relative.c_str(), &how, sizeof how));
-  }
-  bool described = opened.fd >= 0 && fstat(root_fd, &root_info) == 0 && fstat(opened.fd, &here) == 0;
-  close(root_fd);
-  if (!described) {
-    if (opened.fd >= 0) close(opened.fd);
-    return std::nullopt;
-  }
-  opened.root_device = root_info.st_dev;
-  opened.at_root = here.st_dev == root_info.st_dev && here.st_ino == root_info.st_ino;
+  opened.fd = static_cast<int>(syscall(SYS_openat2, root_fd, relative.c_str(), &how, sizeof how));
+  if (opened.fd < 0) return std::nullopt;
+  // Beneath the root on its own file system, and not the root itself.
+  opened.root_device = search_root.device();
+  opened.at_root = false;
   MappedPath mapped;
-  mapped.host = relative.empty() ? root : root / relative;
+  mapped.host = root / relative;
   mapped.exists = true;
   mapped.name = std::move(last);
   return std::pair{std::move(mapped), opened};

@@ -329,6 +329,19 @@ TEST(FindFile, AFolderIsSearchedAlikeWhicheverPathReachesIt) {
   fs::remove_all(documents);
 }
 
+// A device folder taken away and made again under the same name is searched as it is now.
+TEST(FindFile, ARootMadeAgainIsSearchedAsItIsNow) {
+  TestDevice device;
+  WriteHostFile(device.HostPath("Tree/before.txt"), "b");
+  EXPECT_EQ(ListNames(u"\\Tree\\*"), (std::vector<std::u16string>{u"before.txt"}));
+  fs::path kept = device.Root().string() + "-kept";
+  fs::rename(device.Root(), kept);
+  WriteHostFile(device.HostPath("Tree/after.txt"), "a");
+  EXPECT_EQ(ListNames(u"\\Tree\\*"), (std::vector<std::u16string>{u"after.txt"}));
+  fs::remove_all(device.Root());
+  fs::rename(kept, device.Root());
+}
+
 // The file pickers' walk: depth first from the root over every folder, hidden entries
 // skipped, files taken by extension when not empty, each listed by its full path.
 void ListMatchingFiles(const std::u16string& folder, const std::u16string& extension,
