@@ -10,7 +10,8 @@
 namespace vostrel {
 namespace {
 
-constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png", "Letter.rtf"};
+// Symbols.fnt is the sample font of the printer applet's font editor.
+constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png", "Letter.rtf", "Symbols.fnt"};
 
 }  // namespace
 
