@@ -1,12 +1,16 @@
 // The file pickers' search over the whole object store: a device of 100,000 files in 1,000
 // folders (a tenth of them ".txt", some empty, some in hidden folders), searched the way the
 // text picker's drop-down does, against `find` over the same folder tree in the same run.
+// Both the time that passed and the processor time each side used are given: on a busy
+// machine the first also counts the time a side waited for a processor.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -40,6 +44,20 @@ void MakeTree(const fs::path& root) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+double OwnProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The processor time of the programs this one started and waited for (find, its shell, wc).
+double ChildrenProcessorSeconds() {
+  rusage used{};
+  getrusage(RUSAGE_CHILDREN, &used);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
+
 }  // namespace
 
 int main() {
@@ -64,15 +82,18 @@ int main() {
   sync();
   std::string command = "find '" + options.root.string() +
                         "' -name '.*' -prune -o -type f -iname '*.txt' -size +0 -print | wc -l";
-  double search = 1e9, find_time = 1e9;
+  double search = 1e9, find_time = 1e9, search_processor = 1e9, find_processor = 1e9;
   long entries = -1, found = -1;
   for (int round = 0; round < kRounds; ++round) {
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    double processor = OwnProcessorSeconds();
     Clock::time_point start = Clock::now();
     vostrel::ListMatchingFiles(list, u"", picker.extensions, picker.prefix);
     search = std::min(search, Seconds(Clock::now() - start));
+    search_processor = std::min(search_processor, OwnProcessorSeconds() - processor);
     entries = static_cast<long>(SendMessageW(list, CB_GETCOUNT, 0, 0));
 
+    processor = ChildrenProcessorSeconds();
     start = Clock::now();
     found = -1;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -80,12 +101,15 @@ int main() {
       pclose(pipe);
     }
     find_time = std::min(find_time, Seconds(Clock::now() - start));
+    find_processor = std::min(find_processor, ChildrenProcessorSeconds() - processor);
   }
 
   std::printf("%d files in %d folders\n", kFolders * kFilesPerFolder, kFolders);
   std::printf("ListMatchingFiles (text picker): %8.3f s, %ld entries (best of %d)\n", search, entries, kRounds);
   std::printf("find over the same tree:         %8.3f s, %ld files (best of %d)\n", find_time, found, kRounds);
   std::printf("ratio: %.1f x\n", find_time > 0 ? search / find_time : 0.0);
+  std::printf("processor time: %.3f s against %.3f s, ratio %.2f x\n", search_processor, find_processor,
+              find_processor > 0 ? search_processor / find_processor : 0.0);
 
   DestroyWindow(holder);
   ce::Device::Close();

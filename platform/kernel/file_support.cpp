@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -136,14 +137,41 @@ bool StatusAt(int dirfd, const char* name, Links links, HostFileStatus* status) 
 }
 
 namespace {
+
 constexpr const char* kAttributesName = "user.ce.attributes";
+
+DWORD ParseKeptAttributes(const char* text, ssize_t length) {
+  if (length <= 0) return 0;
+  return static_cast<DWORD>(std::strtoul(text, nullptr, 10)) & kKeptAttributes;
+}
+
+// getxattrat(2), from Linux 6.13 on; the C library has no wrapper for it yet.
+constexpr long kGetXattrAtCall = 464;
+struct XattrArguments {
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
+};
+std::atomic<bool> get_xattr_at_missing{false};
+
 }  // namespace
 
 DWORD KeptAttributes(const fs::path& host) {
   char text[16] = {};
-  ssize_t length = getxattr(host.c_str(), kAttributesName, text, sizeof text - 1);
-  if (length <= 0) return 0;
-  return static_cast<DWORD>(std::strtoul(text, nullptr, 10)) & kKeptAttributes;
+  return ParseKeptAttributes(text, getxattr(host.c_str(), kAttributesName, text, sizeof text - 1));
+}
+
+DWORD KeptAttributesAt(int dirfd, const char* name, const fs::path& folder) {
+  char text[16] = {};
+  if (!get_xattr_at_missing.load(std::memory_order_relaxed)) {
+    XattrArguments arguments{reinterpret_cast<uintptr_t>(text), sizeof text - 1, 0};
+    long length = syscall(kGetXattrAtCall, dirfd, name, AT_SYMLINK_NOFOLLOW, kAttributesName, &arguments,
+                          sizeof arguments);
+    if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return ParseKeptAttributes(text, length);
+    // An older kernel, or a sandbox that filters calls it does not know.
+    get_xattr_at_missing.store(true, std::memory_order_relaxed);
+  }
+  return KeptAttributes(folder / name);
 }
 
 void KeepAttributes(int fd, const fs::path& host, DWORD attributes) {

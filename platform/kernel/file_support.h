@@ -81,6 +81,9 @@ DWORD AttributesOf(const struct stat& info, std::string_view name, bool below_re
                    DWORD kept = 0);
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 DWORD KeptAttributes(const fs::path& host);
+// The same for the entry `name` of the open folder `dirfd` (whose host path is `folder`),
+// without walking the whole path again where the host can.
+DWORD KeptAttributesAt(int dirfd, const char* name, const fs::path& folder);
 // Keeps the kept bits of `attributes` with the file (by descriptor when fd >= 0).
 void KeepAttributes(int fd, const fs::path& host, DWORD attributes);
 

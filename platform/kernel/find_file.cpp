@@ -8,14 +8,20 @@
 // handheld cannot spell, and links that lead out of the device.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "kernel/device.h"
@@ -75,22 +81,24 @@ class FindObject : public KernelObject {
       if (!StatusAt(folder_fd_, name.host.c_str(), Links::kLeave, &status)) return false;
       link = S_ISLNK(status.info.st_mode);  // made a link since the folder was read
     }
-    fs::path host = mapped_.host / name.host;
+    std::optional<fs::path> link_target;
     if (link) {
       // A link is listed as what it leads to, when the device lets the handheld follow it.
       std::u16string path = folder_ + u"\\" + name.handheld;
       Result<MappedPath> target = ResolveHandheldPath(path, PathAccess::Read);
       if (!target.ok() || !target->exists) return false;
       read_only = target->read_only;
-      host = target->host;
-      if (!StatusAt(AT_FDCWD, target->host.c_str(), Links::kFollow, &status)) return false;
+      link_target = std::move(target->host);
+      if (!StatusAt(AT_FDCWD, link_target->c_str(), Links::kFollow, &status)) return false;
     }
     const struct stat& info = status.info;
     if (!S_ISDIR(info.st_mode) && (folders_only_ || !S_ISREG(info.st_mode))) return false;
     const FileTimes& times = status.times;
     uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
+    DWORD kept = link_target ? KeptAttributes(*link_target)
+                             : KeptAttributesAt(folder_fd_, name.host.c_str(), mapped_.host);
     *data = WIN32_FIND_DATAW{};
-    data->dwFileAttributes = AttributesOf(info, name.host, read_only, KeptAttributes(host));
+    data->dwFileAttributes = AttributesOf(info, name.host, read_only, kept);
     data->ftCreationTime = times.creation;
     data->ftLastAccessTime = times.last_access;
     data->ftLastWriteTime = times.last_write;
@@ -125,6 +133,90 @@ Result<OpenFolder> OpenSearchFolder(const MappedPath& folder) {
     opened.at_root = fstat(opened.fd, &here) == 0 && here.st_dev == root.st_dev && here.st_ino == root.st_ino;
   }
   return opened;
+}
+
+// The device's root, kept open by each thread that searches, so that a search opens its
+// folder beneath it in one step. A look at the root's path tells whether it is still the
+// folder there (another device, or one made again, is opened afresh).
+class SearchRoot {
+ public:
+  ~SearchRoot() { Forget(); }
+  // The open root, or -1.
+  int Open(const fs::path& root) {
+    struct stat now;
+    if (stat(root.c_str(), &now) != 0) {
+      Forget();
+      return -1;
+    }
+    if (fd_ >= 0 && now.st_dev == device_ && now.st_ino == inode_) return fd_;
+    Forget();
+    int fd = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened;
+    if (fd < 0) return -1;
+    if (fstat(fd, &opened) != 0 || opened.st_dev != now.st_dev || opened.st_ino != now.st_ino) {
+      close(fd);
+      return -1;
+    }
+    fd_ = fd;
+    device_ = opened.st_dev;
+    inode_ = opened.st_ino;
+    return fd_;
+  }
+  dev_t device() const { return device_; }
+
+ private:
+  void Forget() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+// The usual folder below the root: named in the host's own spelling, with no link or other
+// file system on the way and not one of the device's own files, opened in one step beneath
+// the root, which gives what the full resolution would without looking at each folder of the
+// path again. Anything else (the root itself, other letters, a link, a name the handheld
+// cannot spell) is left to the full resolution.
+std::optional<std::pair<MappedPath, OpenFolder>> OpenPlainFolder(std::u16string_view folder) {
+  std::string relative;
+  std::string last;
+  for (size_t start = 0; start <= folder.size();) {
+    size_t end = start;
+    while (end < folder.size() && !IsSeparator(folder[end])) ++end;
+    std::u16string_view name = folder.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == u".") continue;
+    if (name == u"..") return std::nullopt;
+    for (char16_t c : name)
+      if (IsForbiddenNameChar(c)) return std::nullopt;
+    Result<std::string> host = ToHostName(name);
+    if (!host.ok() || host->size() > NAME_MAX) return std::nullopt;
+    if (relative.empty() && IsDeviceBookkeepingName(*host)) return std::nullopt;
+    if (!relative.empty()) relative += '/';
+    relative += *host;
+    last = std::move(*host);
+  }
+  if (relative.empty()) return std::nullopt;
+  thread_local SearchRoot search_root;
+  const fs::path& root = Device::Current().Root();
+  int root_fd = search_root.Open(root);
+  if (root_fd < 0) return std::nullopt;
+  open_how how{};
+  how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+  OpenFolder opened;
+  opened.fd = static_cast<int>(syscall(SYS_openat2, root_fd, relative.c_str(), &how, sizeof how));
+  if (opened.fd < 0) return std::nullopt;
+  // Beneath the root on its own file system, and not the root itself.
+  opened.root_device = search_root.device();
+  opened.at_root = false;
+  MappedPath mapped;
+  mapped.host = root / relative;
+  mapped.exists = true;
+  mapped.name = std::move(last);
+  return std::pair{std::move(mapped), opened};
 }
 
 // Whether the folder's read tells that an entry is not a folder (a link or an unknown type
@@ -172,9 +264,15 @@ Result<HANDLE> FindFirst(LPCWSTR file_name, WIN32_FIND_DATAW* data, bool folders
   for (char16_t c : name_pattern)
     if (c != u'*' && c != u'?' && IsForbiddenNameChar(c)) return Error{ERROR_INVALID_NAME};
 
-  MappedPath mapped = CE_TRY(ResolveHandheldPath(folder.empty() ? u"\\" : folder, PathAccess::Read));
-  if (!mapped.exists) return Error{ERROR_PATH_NOT_FOUND};
-  OpenFolder opened = CE_TRY(OpenSearchFolder(mapped));
+  MappedPath mapped;
+  OpenFolder opened;
+  if (auto plain = OpenPlainFolder(folder)) {
+    std::tie(mapped, opened) = std::move(*plain);
+  } else {
+    mapped = CE_TRY(ResolveHandheldPath(folder.empty() ? u"\\" : folder, PathAccess::Read));
+    if (!mapped.exists) return Error{ERROR_PATH_NOT_FOUND};
+    opened = CE_TRY(OpenSearchFolder(mapped));
+  }
   Result<std::vector<FoundName>> names = MatchingNames(opened, FindPattern(name_pattern), folders_only);
   if (!names) {
     close(opened.fd);

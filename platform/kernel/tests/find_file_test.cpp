@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ce/files.h"
+#include "kernel/file_support.h"
 #include "kernel/path_names.h"
 #include "kernel/tests/file_test_support.h"
 #include "testing/test_device.h"
@@ -245,6 +246,100 @@ TEST_F(FindFileTest, EntriesGoneSinceTheSearchStartedArePassedOver) {
   ASSERT_TRUE(FindNextFileW(search, &data));
   EXPECT_EQ(std::u16string(data.cFileName), u"a.txt");
   FindClose(search);
+}
+
+// A folder's entries read the same whichever way its path reaches it: in its own letters or
+// others, through a link inside the device or the read-only documents link, with stray
+// separators. Attributes kept with a file (hidden, system) come with it, also for a link's
+// entry, which shows what it leads to.
+TEST(FindFile, AFolderIsSearchedAlikeWhicheverPathReachesIt) {
+  fs::path documents = MakeScratchFolder("documents-alike");
+  {
+    TestDevice device({.documents = documents});
+    const fs::path folders[] = {device.HostPath("Tree/sub"), documents / "sub"};
+    for (const fs::path& folder : folders) {
+      WriteHostFile(folder / "plain.txt", "plain");
+      WriteHostFile(folder / "kept.txt", "kept hidden");
+      WriteHostFile(folder / "deeper/x.txt", "x");
+      fs::create_symlink("plain.txt", folder / "to-plain");
+      fs::create_symlink("kept.txt", folder / "to-kept");
+    }
+    ASSERT_TRUE(SetFileAttributesW(u"\\Tree\\sub\\kept.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    fs::create_directory_symlink("Tree/sub", device.HostPath("linked"));
+    // Nothing is written through the documents link: the user's own file keeps them.
+    KeepAttributes(-1, documents / "sub" / "kept.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+
+    struct Entry {
+      DWORD attributes;
+      DWORD size;
+    };
+    const std::map<std::u16string, Entry> own = {
+        {u"plain.txt", {FILE_ATTRIBUTE_NORMAL, 5}},
+        {u"kept.txt", {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 11}},
+        {u"deeper", {FILE_ATTRIBUTE_DIRECTORY, 0}},
+        {u"to-plain", {FILE_ATTRIBUTE_NORMAL, 5}},
+        {u"to-kept", {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 11}},
+    };
+    const struct {
+      const char16_t* pattern;
+      bool read_only;
+    } cases[] = {
+        {u"\\Tree\\sub\\*", false},     {u"tree/SUB/*", false},        {u"\\\\Tree\\\\.\\sub\\*", false},
+        {u"\\linked\\*", false},        {u"\\LINKED\\*", false},       {u"\\Documents\\sub\\*", true},
+        {u"\\documents\\Sub\\*", true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(Narrow(c.pattern));
+      std::map<std::u16string, WIN32_FIND_DATAW> found;
+      WIN32_FIND_DATAW data;
+      HANDLE search = FindFirstFileW(c.pattern, &data);
+      ASSERT_NE(search, INVALID_HANDLE_VALUE);
+      do found[data.cFileName] = data;
+      while (FindNextFileW(search, &data));
+      FindClose(search);
+      ASSERT_EQ(found.size(), own.size());
+      for (const auto& [name, entry] : own) {
+        SCOPED_TRACE(Narrow(name));
+        ASSERT_TRUE(found.count(name));
+        DWORD attributes = entry.attributes;
+        if (c.read_only) attributes = (attributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_READONLY;
+        EXPECT_EQ(found.at(name).dwFileAttributes, attributes);
+        EXPECT_EQ(found.at(name).nFileSizeLow, entry.size);
+      }
+    }
+
+    // Ways that lead nowhere or out stay refused.
+    const struct {
+      const char16_t* pattern;
+      DWORD error;
+    } refused[] = {
+        {u"\\.device\\*", ERROR_ACCESS_DENIED},
+        {u"\\.DEVICE-links\\*", ERROR_ACCESS_DENIED},
+        {u"\\Tree\\sub\\..\\*", ERROR_PATH_NOT_FOUND},
+        {u"\\Tree\\sub\\plain.txt\\*", ERROR_PATH_NOT_FOUND},
+        {u"\\Tree\\nowhere\\*", ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto& c : refused) {
+      WIN32_FIND_DATAW data;
+      SetLastError(0xDEAD);
+      EXPECT_EQ(FindFirstFileW(c.pattern, &data), INVALID_HANDLE_VALUE) << Narrow(c.pattern);
+      EXPECT_EQ(GetLastError(), c.error) << Narrow(c.pattern);
+    }
+  }
+  fs::remove_all(documents);
+}
+
+// A device folder taken away and made again under the same name is searched as it is now.
+TEST(FindFile, ARootMadeAgainIsSearchedAsItIsNow) {
+  TestDevice device;
+  WriteHostFile(device.HostPath("Tree/before.txt"), "b");
+  EXPECT_EQ(ListNames(u"\\Tree\\*"), (std::vector<std::u16string>{u"before.txt"}));
+  fs::path kept = device.Root().string() + "-kept";
+  fs::rename(device.Root(), kept);
+  WriteHostFile(device.HostPath("Tree/after.txt"), "a");
+  EXPECT_EQ(ListNames(u"\\Tree\\*"), (std::vector<std::u16string>{u"after.txt"}));
+  fs::remove_all(device.Root());
+  fs::rename(kept, device.Root());
 }
 
 // The file pickers' walk: depth first from the root over every folder, hidden entries
