@@ -40,8 +40,11 @@ class WordTextEvents {
   virtual void SpecialChar(char16_t c) = 0;
 };
 
-// False when the bytes are not a document libwv reads (another compound file, encrypted,
-// damaged beyond its reading); the events sent until then stand.
+// libwv reads the bytes in a child process, because a damaged file can crash it or make it
+// loop; the events come back through a pipe. A child that crashes, or has not finished after
+// `kWordReadSeconds`, ends the reading: the events that arrived until then stand. False when
+// the child did not finish its reading.
+inline constexpr int kWordReadSeconds = 10;
 bool StreamWordText(const unsigned char* bytes, size_t size, WordTextEvents& events);
 
 }  // namespace ce::richink
