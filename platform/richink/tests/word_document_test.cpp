@@ -31,6 +31,11 @@ TEST(WordDocumentTest, DocumentsGiveWhatCouldBeRead) {
        "left: {Arial}Coffee  {Arial i}caf\xC3\xA9 au lait {Arial} \xE2\x82\xAC 3.50\n"
        "left: {Arial 14pt}Tea 2.00 {Arial}\\nsecond line\n"
        "right: {Arial b}Total \xE2\x82\xAC 5.50\n"},
+      {"a field shows its result, not its code; hidden text is left out; colours, underline, strike-out",
+       FixtureBytes("Fields.doc"), true,
+       "left: {Arial 12pt}Page 1 of the list\n"
+       "left: {Arial 12pt}Visible text\n"
+       "left: {Arial 12pt #ff0000}Red {Arial 12pt} and  {Arial 12pt u}underlined {Arial 12pt} and  {Arial 12pt s}struck\n"},
       {"cut short: the compound file no longer holds together", cut, true, ""},
       {"garbage after the compound-file signature", garbage.bytes, true, ""},
       {"an RTF file", FixtureBytes("Receipt.rtf"), false, ""},
