@@ -55,6 +55,23 @@ inline constexpr int kLogoView = 1015;
 inline constexpr int kLogoBlackWhiteCheck = 1016;
 inline constexpr int kLogoStretchCheck = 1017;
 
+// Controls of the font editor.
+inline constexpr int kFontARadio = 1018;
+inline constexpr int kFontBRadio = 1019;
+inline constexpr int kFontGrid = 1020;
+inline constexpr int kFontCodeList = 1021;
+inline constexpr int kFontPreview = 1022;
+inline constexpr int kFontClearButton = 1023;
+inline constexpr int kFontFillButton = 1024;
+inline constexpr int kFontRevertButton = 1025;
+inline constexpr int kFontInvertButton = 1026;
+inline constexpr int kFontNullButton = 1027;
+inline constexpr int kFontLoadButton = 1028;
+inline constexpr int kFontSaveButton = 1029;
+inline constexpr int kFontNewButton = 1030;
+inline constexpr int kFontDownloadButton = 1031;
+inline constexpr int kFontBoxButton = 1032;
+
 // Commands.
 inline constexpr WORD kHelpCommand = 1076;
 inline constexpr WORD kTempCommand = 1083;
@@ -112,6 +129,10 @@ inline constexpr UINT kLogoCaptionString = 23;
 inline constexpr UINT kLighterString = 24;
 inline constexpr UINT kNormalBrightnessString = 25;
 inline constexpr UINT kDarkerString = 26;
+inline constexpr UINT kResetFontQuestion = 27;
+inline constexpr UINT kDiscardFontQuestion = 28;
+inline constexpr UINT kDiscardSymbolQuestion = 29;
+inline constexpr UINT kTestPrintQuestion = 30;
 inline constexpr UINT kFahrenheitString = 32;
 inline constexpr UINT kBatteryLowString = 33;
 inline constexpr UINT kOverheatString = 34;

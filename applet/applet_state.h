@@ -25,6 +25,7 @@ struct AppletState {
   HWND main_menu_bar = nullptr;
   HWND about_menu_bar = nullptr;
   HWND logo_menu_bar = nullptr;
+  HWND font_menu_bar = nullptr;
   HBITMAP* logo_picture = nullptr;  // the logo preview's variable, while the preview runs
   bool about_ready = false;  // the information dialog has set its check marks
   UINT leave_message = 0;

@@ -6,6 +6,7 @@
 #include "applet/applet_ids.h"
 #include "applet/applet_shared.h"
 #include "applet/applet_state.h"
+#include "applet/font_editor_dialog.h"
 #include "applet/logo_commands.h"
 #include "applet/printer_link.h"
 #include "applet/printer_settings.h"
@@ -123,8 +124,11 @@ void RunMenuCommand(HWND dialog, WORD command) {
       RunModelessDialog(State().instance, kAboutTemplate, State().main_dialog, AboutPrinterDialog,
                         reinterpret_cast<LPARAM>(State().info.data()));
       break;
+    case kFontEditorCommand:
+      RunModelessDialog(State().instance, kFontEditorTemplate, State().main_dialog, FontEditorDialog,
+                        reinterpret_cast<LPARAM>(State().printer_key));
+      break;
     default:
-      // The font editor (template 105) joins here.
       RunLogoCommand(dialog, command);
       break;
   }

@@ -6,6 +6,7 @@
 #include "app/printlink/print_job.h"
 #include "app/printlink/print_progress.h"
 #include "app/printlink/print_texts.h"
+#include "app/raster/picture_measure.h"
 #include "ce/gdi.h"
 #include "framework/wait_cursor.h"
 #include "kit/raster.h"
@@ -15,21 +16,6 @@ namespace {
 
 constexpr DWORD kPicturePageSetupFlags = 0x10000010;
 constexpr COLORREF kNoTransparentColour = 0xFFFFFFFF;
-
-// The page in printer dots; a driver that gives no physical size gives its printable one.
-PictureSize PageSize(HDC dc) {
-  PictureSize page{GetDeviceCaps(dc, PHYSICALWIDTH), GetDeviceCaps(dc, PHYSICALHEIGHT)};
-  if (page.width == 0) page.width = GetDeviceCaps(dc, HORZRES);
-  if (page.height == 0) page.height = GetDeviceCaps(dc, VERTRES);
-  return page;
-}
-
-bool ReadSize(HBITMAP bitmap, PictureSize& size) {
-  BITMAP record{};
-  if (!bitmap || !GetObjectW(bitmap, sizeof record, &record)) return false;
-  size = {record.bmWidth, record.bmHeight < 0 ? -record.bmHeight : record.bmHeight};
-  return true;
-}
 
 // One page's rows of the held picture. A failed draw, or a refusal just before it, cancels
 // the job.
@@ -54,18 +40,18 @@ PictureJobResult PrintPicture(HWND dialog, HWND menu_bar, HBITMAP& picture, cons
   if (!dc) return PictureJobResult::kNoPrinter;
 
   auto job = std::make_unique<PrintJob>(dialog, menu_bar, dc);
-  const PictureSize page = PageSize(job->dc());
+  const PictureSize page = PrinterPageSize(job->dc());
 
   PictureSize size;
   {
     ce::fw::WaitCursor wait;
-    PictureSize original;
     HBITMAP scaled = nullptr;
-    if (ReadSize(picture, original)) {
-      const PictureSize wanted = PicturePrintSize(original, page, choice.stretch);
+    if (const auto original = BitmapSize(picture)) {
+      const PictureSize wanted = PicturePrintSize(*original, page, choice.stretch);
       scaled = kit::ConvertBitmap(picture, wanted.width, wanted.height, kit::BlackAndWhite::No);
     }
-    if (!scaled || !ReadSize(scaled, size)) {
+    const auto scaled_size = BitmapSize(scaled);
+    if (!scaled_size) {
       if (scaled && scaled != picture) DeleteObject(scaled);
       job->ReleasePrinter();
       ShowPrintMessage(dialog, IDS_NOT_AN_IMAGE);
@@ -76,6 +62,7 @@ PictureJobResult PrintPicture(HWND dialog, HWND menu_bar, HBITMAP& picture, cons
       DeleteObject(picture);
       picture = scaled;
     }
+    size = *scaled_size;
   }
 
   const PicturePlacement at = PlacePicture(size, page, choice.h_align, choice.v_align);

@@ -10,7 +10,9 @@
 namespace vostrel {
 namespace {
 
-constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png", "Letter.rtf", "Shopping.psw"};
+// Symbols.fnt is the sample font of the printer applet's font editor.
+constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm",  "Menu.htm",   "Logo.png",
+                                    "Letter.rtf",  "Shopping.psw", "Symbols.fnt"};
 
 }  // namespace
 

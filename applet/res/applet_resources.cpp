@@ -1,6 +1,7 @@
 #include "applet/res/applet_resources.h"
 
 #include "applet/applet_ids.h"
+#include "applet/symbol_draw.h"
 #include "ce/aygshell.h"
 #include "ce/commctrl.h"
 #include "ce/resources.h"
@@ -24,8 +25,6 @@ constexpr DWORD kShownCheckBox = BS_CHECKBOX;  // plain: a tap does not change i
 constexpr BYTE kButtonEnabled = 0x04;
 constexpr BYTE kDropDownAutoSize = 0x18;
 constexpr BYTE kAutoSize = 0x10;
-// The font-editor command stays grayed until its dialog (105) is built.
-constexpr WORD kUntilItsDialogArrives = MF_GRAYED;
 
 ce::rc::DialogControl Named(const char16_t* name, WORD id, std::u16string text, DialogRect at, DWORD style) {
   return {ce::rc::ControlClass::Named(name), id, std::move(text), at, style};
@@ -105,11 +104,36 @@ std::vector<BYTE> LogoPreviewTemplate() {
   return dialog.Bytes();
 }
 
+std::vector<BYTE> FontEditorTemplate() {
+  constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+  ce::rc::DialogTemplate dialog(u"Font Editor", 160, 165);
+  dialog.Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE)
+      .Control(Named(kSymbolDrawClass, kFontGrid, u"Drawing", DialogRect{2, 2, 66, 130}, WS_BORDER))
+      .GroupBox(u"Font", DialogRect{72, 0, 44, 22})
+      .RadioButton(kFontARadio, u"A", DialogRect{76, 9, 18, 10}, WS_GROUP | WS_TABSTOP)
+      .RadioButton(kFontBRadio, u"B", DialogRect{96, 9, 18, 10})
+      .Label(u"Preview:", DialogRect{120, 1, 38, 8})
+      .Control(Named(kit::kBitmapViewClass, kFontPreview, u"", DialogRect{120, 10, 38, 22}, 0))
+      .ListBox(kFontCodeList, DialogRect{72, 34, 86, 62},
+               LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
+      .PushButton(kFontClearButton, u"Clear", DialogRect{72, 100, 27, 13}, kButton)
+      .PushButton(kFontFillButton, u"Fill", DialogRect{101, 100, 27, 13}, kButton)
+      .PushButton(kFontInvertButton, u"Invert", DialogRect{130, 100, 28, 13}, kButton)
+      .PushButton(kFontBoxButton, u"Box", DialogRect{72, 117, 27, 13}, kButton)
+      .PushButton(kFontRevertButton, u"Revert", DialogRect{101, 117, 27, 13}, kButton)
+      .PushButton(kFontNullButton, u"Null", DialogRect{130, 117, 28, 13}, kButton)
+      .PushButton(kFontLoadButton, u"Load", DialogRect{2, 137, 36, 13}, kButton)
+      .PushButton(kFontSaveButton, u"Save", DialogRect{41, 137, 36, 13}, kButton)
+      .PushButton(kFontNewButton, u"New", DialogRect{80, 137, 36, 13}, kButton)
+      .PushButton(kFontDownloadButton, u"Download", DialogRect{119, 137, 39, 13}, kButton);
+  return dialog.Bytes();
+}
+
 std::vector<BYTE> MainMenuTemplate() {
   return ce::rc::MenuTemplateBytes({
       MenuPopup(u"Advanced",
                 {
-                    MenuCommand(kFontEditorCommand, u"&Font Editor...", kUntilItsDialogArrives),
+                    MenuCommand(kFontEditorCommand, u"&Font Editor..."),
                     MenuSeparator(),
                     MenuPopup(u"Change RS232 &Speed to:",
                               {MenuCommand(40007, u"&1200 bps"), MenuCommand(40008, u"2&400 bps"),
@@ -205,6 +229,10 @@ const ce::StringResource kStrings[] = {
     {kLighterString, u"Lighter %d%%"},
     {kNormalBrightnessString, u"Normal brightness"},
     {kDarkerString, u"Darker %d%%"},
+    {kResetFontQuestion, u"Do You want to reset downloadable font first?"},
+    {kDiscardFontQuestion, u"Are You sure to discard font changes?"},
+    {kDiscardSymbolQuestion, u"Are You sure to discard symbol changes?"},
+    {kTestPrintQuestion, u"Are You want to print test of downloaded symbols?"},
     {kFahrenheitString, u"%d\u00B0 F"},
     {kBatteryLowString, u"Printer battery is too low!"},
     {kOverheatString, u"Printer head is over heat!"},
@@ -247,6 +275,7 @@ ce::ResourceTable MakeAppletResources() {
   table.Add(RT_DIALOG, kMainTemplate, MainDialogTemplate());
   table.Add(RT_DIALOG, kAboutTemplate, AboutTemplate());
   table.Add(RT_DIALOG, kLogoPreviewTemplate, LogoPreviewTemplate());
+  table.Add(RT_DIALOG, kFontEditorTemplate, FontEditorTemplate());
   table.Add(ce::ResourceId(kRtMenu), ce::ResourceId(kMainMenu), MainMenuTemplate());
   table.Add(ce::ResourceId(kRtRcData), ce::ResourceId(kMainMenu), MainMenuBar());
   table.Add(ce::ResourceId(kRtMenu), ce::ResourceId(kEmptyMenu), EmptyMenuTemplate());

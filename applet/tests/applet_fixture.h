@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +37,18 @@ inline constexpr char16_t kAboutCaption[] = u"About ORB-60";
 // again only when the operation in it has ended: waiting for it waits for that too.
 inline const ce::automation::WindowMatch kMainDialog{kMainCaption, u"#32770"};
 inline const ce::automation::WindowMatch kAboutDialog{kAboutCaption, u"#32770"};
+
+// Runs Vostrel on the device of `root` as a program of its own, with a script (and one for the
+// program it starts); its exit code.
+inline int RunVostrel(const std::filesystem::path& root, const std::filesystem::path& script,
+                      const std::filesystem::path& next_script = {}) {
+  const char* bin = std::getenv("CE_BIN_DIR");
+  std::string command = "CE_ROOT='" + root.string() + "' CE_DISPLAY=none CE_SCRIPT='" + script.string() + "'";
+  if (!next_script.empty()) command += " CE_SCRIPT_NEXT='" + next_script.string() + "'";
+  command += " '" + (std::filesystem::path(bin ? bin : "") / "Vostrel").string() + "' >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class AppletTest : public ce::testing::DeviceTest {
  protected:

@@ -1,7 +1,6 @@
 // End to end, as three programs of one device: Vostrel's "Printer Settings" starts the control
 // panel (a second process) with the applet, which reads the virtual ORB-60 and stores a new
 // "Auto Feed"; the next job Vostrel prints ends with that feed.
-#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -12,15 +11,6 @@ namespace applet::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunVostrel(const fs::path& root, const fs::path& script, const fs::path& next_script = {}) {
-  const char* bin = std::getenv("CE_BIN_DIR");
-  std::string command = "CE_ROOT='" + root.string() + "' CE_DISPLAY=none CE_SCRIPT='" + script.string() + "'";
-  if (!next_script.empty()) command += " CE_SCRIPT_NEXT='" + next_script.string() + "'";
-  command += " '" + (fs::path(bin ? bin : "") / "Vostrel").string() + "' >/dev/null 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(AppletTest, PrinterSettingsOfVostrelOpensTheAppletWhoseAutoFeedTheNextJobUses) {
   fs::path scratch = ce::testing::MakeScratchFolder("vostrel-applet");

@@ -1,8 +1,11 @@
 #include "testing/test_device.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "kernel/process_records.h"
 
 namespace ce::testing {
 
@@ -29,6 +32,14 @@ TestDevice::TestDevice(DeviceOptions options) {
 }
 
 TestDevice::~TestDevice() {
+  // A program the test started and left running (the help viewer a Help button opens) goes
+  // with its device, as on a handheld that is reset: it would otherwise outlive the test and
+  // hold the test runner's output open.
+  if (!root_.empty() && Device::IsOpen() && Device::Current().Root() == root_) {
+    for (const DeviceProcess& process : ListDeviceProcesses(Device::Current())) {
+      if (process.pid != getpid()) kill(process.pid, SIGKILL);
+    }
+  }
   Device::Close();
   std::error_code ec;
   if (!runtime_.empty()) fs::remove_all(runtime_, ec);

@@ -1,5 +1,6 @@
 // A device of a test's own: a fresh temporary root, opened as the device of the process for
-// the life of the object and removed afterwards, with its runtime folder.
+// the life of the object and removed afterwards, with its runtime folder; the device's
+// programs still running then are ended.
 #pragma once
 
 #include <gtest/gtest.h>

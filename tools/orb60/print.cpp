@@ -16,6 +16,7 @@
 #include "app/printlink/print_texts.h"
 #include "app/printlink/printer_session.h"
 #include "app/raster/picture_layout.h"
+#include "app/raster/picture_measure.h"
 #include "app/res/vostrel_resources.h"
 #include "app/textmode/kanji_flag.h"
 #include "app/textmode/printer_text_conversion.h"
@@ -140,32 +141,17 @@ HDC OpenPrinter(const std::string& port) {
   return dc;
 }
 
-bool ReadSize(HBITMAP bitmap, PictureSize& size) {
-  BITMAP record{};
-  if (!bitmap || !GetObjectW(bitmap, sizeof record, &record)) return false;
-  size = {record.bmWidth, record.bmHeight < 0 ? -record.bmHeight : record.bmHeight};
-  return true;
-}
-
-// The page in printer dots; a driver that gives no physical size gives its printable one.
-PictureSize PageSize(HDC dc) {
-  PictureSize page{GetDeviceCaps(dc, PHYSICALWIDTH), GetDeviceCaps(dc, PHYSICALHEIGHT)};
-  if (page.width == 0) page.width = GetDeviceCaps(dc, HORZRES);
-  if (page.height == 0) page.height = GetDeviceCaps(dc, VERTRES);
-  return page;
-}
-
 // The picture brought to the paper's width (a picture job's "Width only"), then one document
 // of as many pages as it needs.
 int PrintPicture(HDC dc, HBITMAP& picture, const std::string& file) {
-  const PictureSize page = PageSize(dc);
-  PictureSize original, size;
+  const PictureSize page = vostrel::PrinterPageSize(dc);
   HBITMAP scaled = nullptr;
-  if (ReadSize(picture, original)) {
-    const PictureSize wanted = vostrel::PicturePrintSize(original, page, vostrel::PictureStretch::WidthOnly);
+  if (const auto original = vostrel::BitmapSize(picture)) {
+    const PictureSize wanted = vostrel::PicturePrintSize(*original, page, vostrel::PictureStretch::WidthOnly);
     scaled = kit::ConvertBitmap(picture, wanted.width, wanted.height, kit::BlackAndWhite::No);
   }
-  if (!scaled || !ReadSize(scaled, size)) {
+  const auto size = vostrel::BitmapSize(scaled);
+  if (!size) {
     if (scaled && scaled != picture) DeleteObject(scaled);
     DeleteDC(dc);
     return Failure(file, vostrel::IDS_NOT_AN_IMAGE, kBadFile);
@@ -177,7 +163,7 @@ int PrintPicture(HDC dc, HBITMAP& picture, const std::string& file) {
 
   const vostrel::PrintEntryPoints& calls = vostrel::GetPrintEntryPoints();
   const vostrel::PicturePlacement at =
-      vostrel::PlacePicture(size, page, vostrel::PictureHAlign::Left, vostrel::PictureVAlign::Top);
+      vostrel::PlacePicture(*size, page, vostrel::PictureHAlign::Left, vostrel::PictureVAlign::Top);
   std::u16string name = ce::ToUtf16(file);
   DOCINFOW doc{};
   doc.cbSize = sizeof doc;

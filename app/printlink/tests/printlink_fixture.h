@@ -107,12 +107,6 @@ class PrintLinkTest : public ::testing::Test {
     return answer;
   }
 
-  // Help starts the device's help viewer, a program of its own that would outlive the test;
-  // tests that only look at what Help leaves behind in the dialog take the viewer away.
-  void RemoveHelpViewer() {
-    std::error_code ec;
-    std::filesystem::remove(device_.HostPath("Windows/peghelp.exe"), ec);
-  }
   std::vector<orb60::PrintedJob> Jobs() const { return orb60::ListJobs(device_.Root() / ".orb60"); }
   void ChangePrinter(const std::function<void(orb60::PrinterState&)>& change) {
     auto printer = orb60::VirtualPrinter::ForCurrentDevice();

@@ -17,6 +17,7 @@
 #include "framework/application.h"
 #include "kernel/device.h"
 #include "testing/canvas.h"
+#include "testing/html_view_text.h"
 #include "testing/loopback_server.h"
 
 namespace vostrel::testing {
@@ -27,21 +28,6 @@ using ce::automation::Script;
 
 constexpr char16_t kCaption[] = u"HTML prining";
 const fs::path kSite = fs::path(VOSTREL_RASTER_FIXTURES) / "site";
-
-// The page's text as the view gives it for printing.
-std::u16string PageText(HWND control) {
-  DWORD zero = 0;
-  IStream* stream = nullptr;
-  SendMessageW(control, DTM_DOCUMENTDISPATCH, reinterpret_cast<WPARAM>(&zero), reinterpret_cast<LPARAM>(&stream));
-  if (!stream) return u"<no stream>";
-  STATSTG stat{};
-  stream->Stat(&stat, STATFLAG_NONAME);
-  std::u16string text(stat.cbSize.LowPart / 2, u'\0');
-  ULONG read = 0;
-  stream->Read(text.data(), stat.cbSize.LowPart, &read);
-  stream->Release();
-  return text;
-}
 
 // Black pixels the view shows now (its pictures are black and white).
 int BlackPixels(HWND control) {
@@ -129,25 +115,25 @@ TEST_F(HtmlPrintDialogTest, ShowsALocalPageWithItsPicturesAndFollowsItsLinks) {
   Look(u"file://\\My Documents\\site\\page.html", [&](HtmlPrintDialog& dialog) {
     HWND html = dialog.HtmlControl();
     EXPECT_EQ(dialog.BaseAddress(), u"\\My Documents\\site\\page.html");
-    EXPECT_EQ(PageText(html).substr(0, 12), u"Sample page\n");
+    EXPECT_EQ(ce::testing::HtmlViewText(html).substr(0, 12), u"Sample page\n");
     EXPECT_GT(BlackPixels(html), 3 * 4 * 48);  // three pictures' frames at least
     // The link to the second page, as the view reports a tap on it.
     std::string target = "second.html";
     NM_HTMLVIEW tap{{html, res::kHtmlView, NM_HOTSPOT}, target.c_str(), "", 0};
     SendMessageW(dialog.Handle(), WM_NOTIFY, res::kHtmlView, reinterpret_cast<LPARAM>(&tap));
-    EXPECT_EQ(PageText(html).substr(0, 11), u"Second page");
+    EXPECT_EQ(ce::testing::HtmlViewText(html).substr(0, 11), u"Second page");
   });
 }
 
 TEST_F(HtmlPrintDialogTest, ShowsARemotePageWithItsPicturesAndPostsAForm) {
   Look(server_.Url("/page.html"), [&](HtmlPrintDialog& dialog) {
     HWND html = dialog.HtmlControl();
-    EXPECT_EQ(PageText(html).substr(0, 12), u"Sample page\n");
+    EXPECT_EQ(ce::testing::HtmlViewText(html).substr(0, 12), u"Sample page\n");
     EXPECT_GT(BlackPixels(html), 3 * 4 * 48);
     std::string target = "/echo";
     NM_HTMLVIEW form{{html, res::kHtmlView, NM_HOTSPOT}, target.c_str(), "q=orb+60", 0};
     SendMessageW(dialog.Handle(), WM_NOTIFY, res::kHtmlView, reinterpret_cast<LPARAM>(&form));
-    EXPECT_EQ(PageText(html), u"Posted\napplication/x-www-form-urlencoded\nq=orb+60");
+    EXPECT_EQ(ce::testing::HtmlViewText(html), u"Posted\napplication/x-www-form-urlencoded\nq=orb+60");
   });
 }
 
@@ -167,7 +153,7 @@ TEST_F(HtmlPrintDialogTest, ShowsWhyAPageCannotBeHad) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Look(c.address, [&](HtmlPrintDialog& dialog) { EXPECT_EQ(PageText(dialog.HtmlControl()), c.text); });
+    Look(c.address, [&](HtmlPrintDialog& dialog) { EXPECT_EQ(ce::testing::HtmlViewText(dialog.HtmlControl()), c.text); });
   }
 }
 
@@ -178,11 +164,11 @@ TEST_F(HtmlPrintDialogTest, OnAPocketPcTheViewFetchesByItself) {
   script.WaitForWindow({kCaption})
       .Do("look", [&] {
         HWND html = dialog.HtmlControl();
-    EXPECT_EQ(PageText(html).substr(0, 12), u"Sample page\n");
+    EXPECT_EQ(ce::testing::HtmlViewText(html).substr(0, 12), u"Sample page\n");
     EXPECT_GT(BlackPixels(html), 3 * 4 * 48);
         EXPECT_EQ(dialog.BaseAddress(), u"");  // the dialog fetched nothing itself
         return ce::Ok();
-      }, [&] { return PageText(dialog.HtmlControl()) != u"<no stream>"; })
+      }, [&] { return ce::testing::HtmlViewText(dialog.HtmlControl()) != u"<no stream>"; })
       .ChooseMenuCommand(IDCANCEL);
   script.Start();
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);

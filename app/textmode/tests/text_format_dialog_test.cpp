@@ -57,7 +57,6 @@ bool SameSettings(const TextFormatSettings& a, const TextFormatSettings& b) {
 using TextFormatDialogTest = TextFormatTest;
 
 TEST_F(TextFormatDialogTest, OpensWithTheDefaultsAndCancelStoresNothing) {
-  RemoveHelpViewer();  // Help leaves the dialog open; the viewer itself is not this test's
   int result = RunDialog([&](Script& script, TextFormatDialog& dialog) {
     Look(script, [&] {
       HWND fonts = dialog.GetDlgItem(res::kFontList);

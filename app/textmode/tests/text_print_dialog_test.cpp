@@ -88,8 +88,8 @@ TEST_F(TextPrintDialogTest, ShowsTheTextFullScreenWithHelpAndCancelOnItsMenuBar)
     }
     return ce::Ok();
   });
-  // Help leaves the dialog open (the help viewer is not on this device); Cancel closes it.
-  RemoveHelpViewer();
+  // Help leaves the dialog open (the viewer it starts ends with the test's device); Cancel
+  // closes it.
   script.ChooseMenuCommand(res::kHelpCommand).ExpectText(res::kTextPrintEdit, text).ChooseMenuCommand(IDCANCEL);
   StartScript(script);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -108,6 +109,72 @@ TEST_F(VirtualPrinterTest, DownloadsOutliveTheJob) {
   ASSERT_TRUE(other->FinishJob().ok());
   EXPECT_TRUE(State().logo.Empty());
   EXPECT_FALSE(State().user_fonts[int(CharFont::kB)].defined['A' - kUserCharFirst]);
+}
+
+// The inked part of a paper, one string a row ('X' black): what a character printed as.
+std::vector<std::string> InkedCells(const Paper& paper) {
+  int left = kPaperWidth, top = paper.Height(), right = -1, bottom = -1;
+  for (int y = 0; y < paper.Height(); ++y)
+    for (int x = 0; x < kPaperWidth; ++x)
+      if (paper.Dot(x, y)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  std::vector<std::string> rows;
+  for (int y = top; y <= bottom; ++y) {
+    std::string row;
+    for (int x = left; x <= right; ++x) row += paper.Dot(x, y) ? 'X' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A user-defined character of font A: its corners and a bar across row 10, so that its inked
+// part is its whole 12 x 24 cell.
+std::vector<std::string> DrawnA() {
+  std::vector<std::string> rows(24, std::string(12, '.'));
+  rows[0][0] = rows[0][11] = rows[23][0] = rows[23][11] = 'X';
+  for (int x = 2; x < 10; ++x) rows[10][x] = 'X';
+  return rows;
+}
+
+Bytes GlyphBytesOf(const std::vector<std::string>& rows) {
+  Bytes glyph(48, 0);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 12; ++x)
+      if (rows[y][x] == 'X') glyph[size_t(y) * 2 + x / 8] |= uint8_t(0x80 >> (x % 8));
+  return glyph;
+}
+
+// Selected with ESC % 1, a downloaded character prints in place of the built-in one; the
+// printer keeps it across a restart until ESC & 0 resets the downloadable font A.
+TEST_F(VirtualPrinterTest, UserDefinedCharactersReplaceTheBuiltInOnesWhileSelected) {
+  const Bytes print_a_user = {0x1B, 0x25, 0x01, 'A', 0x0A};
+  const Bytes print_a_built_in = {0x1B, 0x25, 0x00, 'A', 0x0A};
+  auto printed = [&](const Bytes& bytes) {
+    auto printer = Open();
+    EXPECT_TRUE(printer->Feed(bytes).ok());
+    std::vector<std::string> cells = InkedCells(printer->paper());
+    EXPECT_TRUE(printer->FinishJob().ok());
+    return cells;
+  };
+  const std::vector<std::string> built_in = printed(print_a_built_in);
+  ASSERT_FALSE(built_in.empty());
+  ASSERT_NE(built_in, DrawnA());
+
+  Bytes download = {0x1B, 0x26, 0x32, 'A', 'A'};
+  Bytes glyph = GlyphBytesOf(DrawnA());
+  download.insert(download.end(), glyph.begin(), glyph.end());
+  Bytes job = download;
+  job.insert(job.end(), print_a_user.begin(), print_a_user.end());
+  EXPECT_EQ(printed(job), DrawnA()) << "the downloaded glyph";
+  EXPECT_EQ(printed(print_a_built_in), built_in) << "not selected: the built-in glyph";
+  EXPECT_EQ(printed(print_a_user), DrawnA()) << "a printer started afresh keeps the character";
+
+  const Bytes reset_then_print = {0x1B, 0x26, 0x30, 0x1B, 0x25, 0x01, 'A', 0x0A};
+  EXPECT_EQ(printed(reset_then_print), built_in) << "reset: the built-in glyph again";
+  EXPECT_EQ(printed(print_a_user), built_in) << "and after a restart";
+  EXPECT_FALSE(State().user_fonts[int(CharFont::kA)].defined['A' - kUserCharFirst]);
 }
 
 TEST_F(VirtualPrinterTest, MaintenanceCommandsChangeTheState) {

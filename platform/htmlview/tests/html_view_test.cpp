@@ -12,6 +12,7 @@
 #include "ce/user.h"
 #include "ce/user_clipboard.h"
 #include "testing/canvas.h"
+#include "testing/html_view_text.h"
 #include "testing/loopback_server.h"
 #include "testing/test_device.h"
 #include "user/window.h"
@@ -88,19 +89,7 @@ class HtmlViewTest : public ::testing::Test {
     SendMessageW(control_, DTM_ENDOFSOURCE, 0, 0);
   }
 
-  std::u16string StreamText() {
-    DWORD zero = 0;
-    IStream* stream = nullptr;
-    SendMessageW(control_, DTM_DOCUMENTDISPATCH, reinterpret_cast<WPARAM>(&zero), reinterpret_cast<LPARAM>(&stream));
-    if (!stream) return u"<no stream>";
-    STATSTG stat{};
-    stream->Stat(&stat, STATFLAG_NONAME);
-    std::u16string text(stat.cbSize.LowPart / 2, u'\0');
-    ULONG read = 0;
-    stream->Read(text.data(), stat.cbSize.LowPart, &read);
-    stream->Release();
-    return text;
-  }
+  std::u16string StreamText() { return ce::testing::HtmlViewText(control_); }
 
   SCROLLINFO Scroll() {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL};
