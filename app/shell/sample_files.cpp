@@ -11,7 +11,8 @@ namespace vostrel {
 namespace {
 
 // Symbols.fnt is the sample font of the printer applet's font editor.
-constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png", "Letter.rtf", "Symbols.fnt"};
+constexpr const char* kSamples[] = {"Welcome.txt", "Receipt.htm",  "Menu.htm",   "Logo.png",
+                                    "Letter.rtf",  "Shopping.psw", "Symbols.fnt"};
 
 }  // namespace
 

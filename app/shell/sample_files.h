@@ -1,6 +1,6 @@
 // The sample files a new device finds in \My Documents, one of each kind the pickers list:
-// a text file, an HTML page and a picture. Put there by a first-start task; an existing file
-// of the same name is left alone.
+// a text file, HTML pages, a picture, an RTF and a Pocket Word document. Put there by a
+// first-start task; an existing file of the same name is left alone.
 #pragma once
 
 #include "kernel/device.h"

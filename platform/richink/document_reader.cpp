@@ -5,7 +5,10 @@
 
 #include "ce/codepages.h"
 #include "richink/code_page_text.h"
+#include "richink/ink_note.h"
+#include "richink/pocket_word.h"
 #include "richink/rtf_reader.h"
+#include "richink/word_document.h"
 
 namespace ce::richink {
 namespace {
@@ -31,14 +34,16 @@ struct Format {
 };
 
 // The formats tried in order; a document that none of them claims is 8-bit text of the
-// system code page. The readers of Pocket Word documents (by their signature), Word 97-2003
-// documents (an OLE compound file: D0 CF 11 E0 A1 B1 1A E1) and ink notes go into this table.
+// system code page.
 const Format kFormats[] = {
     {[](std::span<const BYTE> b) { return StartsWith(b, std::string_view("\xFF\xFE", 2)); },
      [](std::span<const BYTE> b) { return ReadUtf16(b.subspan(2)); }},
     {[](std::span<const BYTE> b) { return StartsWith(b, "\xEF\xBB\xBF"); },
      [](std::span<const BYTE> b) { return ReadEightBitText(CP_UTF8, b.subspan(3)); }},
     {[](std::span<const BYTE> b) { return StartsWith(b, "{\\rtf"); }, ReadRtf},
+    {LooksLikePocketWord, ReadPocketWord},
+    {LooksLikeInkNote, ReadInkNote},
+    {LooksLikeWordDocument, ReadWordDocument},
 };
 
 }  // namespace

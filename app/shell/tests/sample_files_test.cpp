@@ -24,7 +24,8 @@ std::u16string StringValue(const char16_t* key_path, const char16_t* name) {
 using FirstStartTest = ShellTest;
 
 TEST_F(FirstStartTest, PutsOneSampleOfEachKindIntoMyDocuments) {
-  for (const char* name : {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png", "Letter.rtf", "Symbols.fnt"}) {
+  for (const char* name :
+       {"Welcome.txt", "Receipt.htm", "Menu.htm", "Logo.png", "Letter.rtf", "Shopping.psw", "Symbols.fnt"}) {
     fs::path file = device_.HostPath(std::string("My Documents/") + name);
     EXPECT_TRUE(fs::exists(file)) << name;
     EXPECT_GT(fs::file_size(file), 0u) << name;

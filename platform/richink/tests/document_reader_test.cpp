@@ -5,6 +5,10 @@
 #include <string>
 
 #include "richink/document_reader.h"
+#include "richink/ink_note.h"
+#include "richink/pocket_word.h"
+#include "richink/tests/fixture_bytes.h"
+#include "richink/word_document.h"
 #include "testing/test_device.h"
 
 namespace ce::richink {
@@ -36,7 +40,7 @@ TEST(DocumentReaderTest, EachFormatGivesItsText) {
       {"truncated RTF gives what was read", "{\\rtf1\\ansi Hello {\\b wor", u"Hello wor"},
       {"a dangling escape at the end", "{\\rtf1 x\\'8", u"x"},
       {"text after the document's closing brace", "{\\rtf1 a}}}b", u"a"},
-      {"an empty document", "", u""},
+      {"an empty document", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,6 +58,29 @@ TEST(DocumentReaderTest, DeepNestingAndGarbageEndCleanly) {
   for (int i = 0; i < 5000; ++i) garbage += char((i * 7919) & 0xFF);
   garbage.insert(0, "{\\rtf");
   TextOf(garbage);  // no crash, no hang
+}
+
+// Whatever the file is called, its content picks the reader: each committed document reads
+// through the control's reader exactly as through its own.
+TEST(DocumentReaderTest, DocumentsOfOtherProgramsGoToTheirReaders) {
+  ce::testing::TestDevice device;
+  struct Case {
+    const char* file;
+    Document (*read)(std::span<const BYTE> bytes);
+  } const cases[] = {
+      {"Shopping.psw", ReadPocketWord},
+      {"Letter.pwd", ReadPocketWord},
+      {"Note.pwi", ReadInkNote},
+      {"Receipt.doc", ReadWordDocument},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<BYTE> bytes = FixtureBytes(c.file);
+    ASSERT_FALSE(bytes.empty());
+    const std::u16string text = PlainText(ReadDocument(bytes));
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text, PlainText(c.read(bytes)));
+  }
 }
 
 }  // namespace
