@@ -1,5 +1,5 @@
 // Installing the package the way its users do, with every program a process of its own: the
-// Application Manager on the desktop (a device of its own) puts the package's cabinet into
+// launcher in the package's folder starts the Application Manager on the desktop, which (a device of its own) puts the package's cabinet into
 // the handheld and runs the handheld's installer, which calls the setup library's hooks; the
 // handheld restarts and opens the printer's applet; the handheld's remove-programs command
 // takes it all away again. Scripts (CE_SCRIPT) answer the questions.
@@ -131,17 +131,18 @@ class PackageInstallTest : public ::testing::Test {
   }
 
   // Runs a program of the build as a process of the device at `root`, with the handheld
-  // connected, its output taken, and the extra variables ("NAME=value"). A program of the
+  // connected (the desktop at desktop_), its output taken, and the extra variables ("NAME=value"). A program of the
   // device takes one argument, its command line; a host tool several.
   Ended Run(const fs::path& root, const fs::path& program, std::vector<std::string> arguments,
             const std::vector<std::string>& extra = {}) {
     std::vector<std::string> variables = {"CE_ROOT=" + root.string(), "CE_HANDHELD_ROOT=" + handheld_.string(),
+                                          "CE_DESKTOP_ROOT=" + desktop_.string(),
                                           "XDG_RUNTIME_DIR=" + runtime_.string(), "CE_BIN_DIR=" + bin_.string(),
                                           "CE_DISPLAY=none"};
     for (char** entry = environ; *entry; ++entry) {
       std::string_view variable = *entry;
       bool ours = false;
-      for (std::string_view name : {"CE_ROOT=", "CE_HANDHELD_ROOT=", "XDG_RUNTIME_DIR=", "CE_BIN_DIR=",
+      for (std::string_view name : {"CE_ROOT=", "CE_HANDHELD_ROOT=", "CE_DESKTOP_ROOT=", "XDG_RUNTIME_DIR=", "CE_BIN_DIR=",
                                     "CE_DISPLAY=", "CE_PROCESS_RECORDS=", "CE_SCRIPT"})
         ours = ours || variable.starts_with(name);
       if (!ours) variables.emplace_back(variable);
@@ -206,12 +207,25 @@ class PackageInstallTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([&] { return Exists(handheld_ / "restarted.txt"); }));
   }
 
-  Ended RunAppManager(const std::string& installer_script) {
+  std::vector<std::string> AppManagerScripts(const std::string& installer_script) {
     fs::path appmgr = Script("appmgr.txt", "timeout 120\nwait window \"Application Manager\"\ntap \"OK\"\n");
     fs::path installer = Script("installer.txt", installer_script);
-    // As the launcher starts it: one quoted argument, the launcher's host folder and "\".
+    return {"CE_SCRIPT=" + appmgr.string(), "CE_SCRIPT_NEXT=" + installer.string()};
+  }
+
+  // The Application Manager as the launcher starts it: one quoted argument, the launcher's
+  // host folder and "\Vostrel.ini". Its own exit code.
+  Ended RunAppManager(const std::string& installer_script) {
     return Run(desktop_, BuildBin() / "CEAppMgr.exe", {"\"" + package_folder_.string() + "\\Vostrel.ini\""},
-               {"CE_SCRIPT=" + appmgr.string(), "CE_SCRIPT_NEXT=" + installer.string()});
+               AppManagerScripts(installer_script));
+  }
+
+  // The launcher copied into the package folder and started from there, as a user does. It
+  // shows nothing on the way to a successful start, so it never takes up the script: the
+  // Application Manager it starts runs it (and hands the next one to the installer).
+  Ended RunLauncher(const std::string& installer_script) {
+    fs::copy_file(BuildBin() / "launcher", package_folder_ / "launcher");
+    return Run(desktop_, package_folder_ / "launcher", {}, AppManagerScripts(installer_script));
   }
 
   fs::path base_, package_folder_, desktop_, handheld_, runtime_, bin_;
@@ -229,10 +243,13 @@ TEST_F(PackageInstallTest, InstallsRestartsIntoTheAppletAndRemovesEverything) {
   EXPECT_FALSE(HandheldHasKey("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe"))
       << "the desktop's registry is its own";
 
-  // The four questions of an installation: close the programs, then restart.
-  Ended installed = RunAppManager(std::string("timeout 60\nexpect box \"") +
-                                  kCloseProgramsInstall + "\"\nanswer YES\nanswer YES\n");
+  // From the launcher in a folder with blanks, through the Application Manager, to the
+  // handheld's installer and its questions: close the programs, then restart. The launcher
+  // ends with the end of its wait for the Application Manager.
+  Ended installed = RunLauncher(std::string("timeout 60\nexpect box \"") + kCloseProgramsInstall +
+                                "\"\nanswer YES\nanswer YES\n");
   ASSERT_EQ(installed.code, 0);
+  ASSERT_TRUE(HandheldHasKey(kPackageRecordKey)) << "the package was installed";
 
   const std::map<std::string, std::string> placed = {
       {"Vostrel.exe", "Program Files/Vostrel/Vostrel.exe"}, {"reboot.dll", "Program Files/Vostrel/reboot.dll"},
