@@ -1,8 +1,9 @@
 // Installing the package the way its users do, with every program a process of its own: the
-// launcher in the package's folder starts the Application Manager on the desktop, which (a device of its own) puts the package's cabinet into
-// the handheld and runs the handheld's installer, which calls the setup library's hooks; the
-// handheld restarts and opens the printer's applet; the handheld's remove-programs command
-// takes it all away again. Scripts (CE_SCRIPT) answer the questions.
+// launcher in the package's folder starts the Application Manager on the desktop (a device
+// of its own), which puts the package's cabinet into the handheld and runs the handheld's
+// installer, which calls the setup library's hooks; the handheld restarts and opens the
+// printer's applet; the handheld's remove-programs command takes it all away again. Scripts
+// (CE_SCRIPT) answer the questions.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
