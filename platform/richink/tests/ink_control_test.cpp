@@ -10,6 +10,7 @@
 #include "ce/richink.h"
 #include "ce/user.h"
 #include "gdi/png_files.h"
+#include "richink/tests/fixture_bytes.h"
 #include "testing/canvas.h"
 #include "testing/golden.h"
 #include "testing/test_device.h"
@@ -42,6 +43,12 @@ DWORD CALLBACK CollectBytes(DWORD_PTR cookie, LPBYTE chunk, LONG size, LONG* tak
 std::string Fixture(const char* name) {
   std::ifstream file(std::string(CE_RICHINK_RTF_FIXTURES) + "/" + name, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The documents of the format readers' own tests.
+std::string ReaderFixture(const char* name) {
+  const std::vector<BYTE> bytes = FixtureBytes(name);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 class InkControlTest : public ::testing::Test {
@@ -119,6 +126,10 @@ TEST_F(InkControlTest, EachDocumentIsShownAndStreamsOutAsText) {
        u"Caf\u00E9 Receipt\r\nThank you for your order\r\nTotal 42\r\nPrice \u20AC 5 paid\r\nApples\r\nPears"},
       {"ink_rtf_truncated", std::string(kFormattedRtf).substr(0, std::string(kFormattedRtf).find("Receipt") + 5), u"Caf\u00E9 Recei"},
       {"ink_garbage", std::string("\x01\xFF{\\\x80}\x00garbage\xFE", 15), u"\u0001\u00FF{\\\u20AC}garbage\u00FE"},
+      {"ink_pocket_word", ReaderFixture("Shopping.psw"),
+       u"Shopping list\r\nCoffee beans \u20AC 7.50\r\nCr\u00E8me fra\u00EEche\r\nsecond line\r\nTotal\t12.00"},
+      {"ink_word_97", ReaderFixture("Receipt.doc"),
+       u"Corner Shop\r\nCoffee caf\u00E9 au lait \u20AC 3.50\r\nTea 2.00\r\nsecond line\r\nTotal \u20AC 5.50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
