@@ -14,6 +14,9 @@ namespace orb60 {
 namespace {
 
 constexpr const char* kTerminusFolder = "/usr/share/fonts/opentype/terminus";
+// Terminus has no Japanese: Katakana (the Katakana page, half-width) and Kanji come from this
+// outline face, drawn at the cell's height.
+constexpr const char* kJapaneseFace = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 // Characters of the twelve national positions 23 24 40 5B 5C 5D 5E 60 7B 7C 7D 7E.
 constexpr uint8_t kNationalBytes[12] = {0x23, 0x24, 0x40, 0x5B, 0x5C, 0x5D,
@@ -100,6 +103,7 @@ Glyph Box(int width, int height) {
 struct FontSet::Faces {
   FT_Library library = nullptr;
   FT_Face faces[2] = {nullptr, nullptr};  // by Weight
+  FT_Face japanese = nullptr;
 
   Faces() {
     if (FT_Init_FreeType(&library)) {
@@ -111,10 +115,14 @@ struct FontSet::Faces {
     const char* names[2] = {"terminus-normal.otb", "terminus-bold.otb"};
     for (int w = 0; w < 2; ++w)
       if (FT_New_Face(library, (base / names[w]).c_str(), 0, &faces[w])) faces[w] = nullptr;
+    const char* japanese_face = std::getenv("ORB60_JAPANESE_FACE");
+    if (FT_New_Face(library, japanese_face && *japanese_face ? japanese_face : kJapaneseFace, 0, &japanese))
+      japanese = nullptr;
   }
   ~Faces() {
     for (FT_Face face : faces)
       if (face) FT_Done_Face(face);
+    if (japanese) FT_Done_Face(japanese);
     if (library) FT_Done_FreeType(library);
   }
 
@@ -129,6 +137,28 @@ struct FontSet::Faces {
     if (strike < 0 || FT_Select_Size(face, strike)) return false;
     FT_UInt index = FT_Get_Char_Index(face, character);
     if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return false;
+    return CopyGlyph(face, cell);
+  }
+
+  // Draws a Japanese character at the cell's height into the cell, narrowed when it is wider
+  // than the cell (a Kanji of a one-byte code page in a half-width cell); false when there is
+  // no such face or it lacks the character.
+  bool RenderJapanese(char32_t character, Glyph& cell) {
+    if (!japanese || FT_Set_Pixel_Sizes(japanese, 0, cell.height)) return false;
+    FT_UInt index = FT_Get_Char_Index(japanese, character);
+    constexpr FT_Int32 kMono = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+    if (index == 0 || FT_Load_Glyph(japanese, index, kMono)) return false;
+    const int advance = int(japanese->glyph->advance.x >> 6);
+    if (advance > cell.width) {
+      const FT_UInt narrowed = FT_UInt(cell.height * cell.width / advance);
+      if (FT_Set_Pixel_Sizes(japanese, narrowed, cell.height) || FT_Load_Glyph(japanese, index, kMono)) return false;
+    }
+    return CopyGlyph(japanese, cell);
+  }
+
+ private:
+  // The face's rendered glyph into the cell, on the face's baseline.
+  static bool CopyGlyph(FT_Face face, Glyph& cell) {
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return false;
     int ascender = int(face->size->metrics.ascender >> 6);
@@ -155,7 +185,8 @@ const Glyph& FontSet::Get(CharFont font, Weight weight, char32_t character) {
   auto found = cache_.find(key);
   if (found != cache_.end()) return found->second;
   Glyph cell(CellWidth(font), CellHeight(font));
-  if (character != U' ' && !faces_->Render(weight, cell.height, character, cell) && !DrawShape(character, cell))
+  if (character != U' ' && !faces_->Render(weight, cell.height, character, cell) && !DrawShape(character, cell) &&
+      !faces_->RenderJapanese(character, cell))
     cell = Box(cell.width, cell.height);
   return cache_.emplace(key, std::move(cell)).first->second;
 }
@@ -166,14 +197,15 @@ const Glyph& FontSet::GetWide(CharFont font, char32_t character) {
   if (found != cache_.end()) return found->second;
   int size = CellHeight(font);
   Glyph cell(size, size);
-  // The Terminus faces have no Kanji; what they have (full-width forms aside) is drawn centred.
+  // What the Terminus faces have (full-width forms aside) is drawn centred; Kanji come from
+  // the Japanese face.
   Glyph narrow(CellWidth(font), size);
   if (faces_->Render(Weight::kNormal, size, character, narrow)) {
     int offset = (size - narrow.width) / 2;
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < narrow.width; ++x)
         if (narrow.At(x, y)) cell.Set(x + offset, y);
-  } else {
+  } else if (!faces_->RenderJapanese(character, cell)) {
     cell = Box(size, size);
   }
   return cache_.emplace(key, std::move(cell)).first->second;

@@ -1,5 +1,5 @@
 // The printer's character generator: fonts A (12 x 24) and B (8 x 16) drawn from the Terminus
-// bitmap faces, and the character table that maps the bytes the host sends to characters:
+// bitmap faces (Katakana and Kanji from a Japanese outline face), and the character table that maps the bytes the host sends to characters:
 // the international character set for the twelve national positions of ASCII, the configured
 // code page for 0x80-0xFF.
 #pragma once
@@ -22,7 +22,7 @@ class FontSet {
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
 
-  // The glyph of a character in a font's cell; a hollow box for characters the face lacks.
+  // The glyph of a character in a font's cell; a hollow box for characters the faces lack.
   const Glyph& Get(CharFont font, Weight weight, char32_t character);
   // A Kanji character: a full-width cell (24 x 24 in font A, 16 x 16 in font B).
   const Glyph& GetWide(CharFont font, char32_t character);

@@ -210,13 +210,13 @@ TEST(EscPosCommands, CodeTablesOfEscT) {
 }
 
 // The Katakana page's graphics characters are the printer's own (no code page converter has
-// them): each prints a drawing, not the hollow box of a character the fonts lack. Its Kanji
-// are left out: the fonts have no Kanji at all.
-TEST(EscPosCommands, KatakanaGraphicsCharactersAreDrawn) {
+// them), its Katakana and Kanji come from the Japanese face: each byte prints a drawing, not
+// the hollow box of a character the fonts lack (0xA0 is a blank).
+TEST(EscPosCommands, KatakanaPageCharactersAreDrawn) {
   FontSet fonts;
   const Glyph& missing = fonts.Get(CharFont::kA, Weight::kNormal, U'\uE000');
   for (int byte = 0x80; byte <= 0xFE; ++byte) {
-    if ((byte > 0x9F && byte < 0xE0) || (byte >= 0xF1 && byte <= 0xFD)) continue;
+    if (byte == 0xA0) continue;
     SCOPED_TRACE(byte);
     auto printer = PrintStream(Stream().CodeTable(1).Raw({uint8_t(byte)}).bytes());
     bool box = true, blank = true;

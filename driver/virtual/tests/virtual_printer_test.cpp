@@ -343,10 +343,18 @@ TEST(Interpreter, KanjiModeNeedsTheCapability) {
   ASSERT_TRUE(kanji->Feed(job).ok());
   ASSERT_TRUE(kanji->FinishJob().ok());
   // Without the capability: the four bytes print as narrow characters (',' and a blank
-  // space from code page 1252); with it: two 24-dot cells (boxes: the faces have no Kanji).
+  // space from code page 1252); with it: the same Kanji-set character (Shift JIS 82 A0) twice,
+  // in two 24-dot cells.
   EXPECT_FALSE(plain->paper().Dot(22, 10));
-  EXPECT_TRUE(kanji->paper().Dot(22, 10));
-  EXPECT_TRUE(kanji->paper().Dot(46, 10));
+  int ink = 0, differing = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      ink += kanji->paper().Dot(x, y);
+      differing += kanji->paper().Dot(x, y) != kanji->paper().Dot(x + 24, y);
+    }
+  }
+  EXPECT_GT(ink, 30);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
