@@ -22,10 +22,15 @@ namespace {
 using ce::automation::Script;
 
 // An RTF document written by a word processor (see the README beside it).
-std::string WordProcessorRtf() {
-  std::ifstream file(std::string(VOSTREL_RICHINK_RTF_FIXTURES) + "/receipt.rtf", std::ios::binary);
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
+
+std::string WordProcessorRtf() { return ReadWhole(std::string(VOSTREL_RICHINK_RTF_FIXTURES) + "/receipt.rtf"); }
+
+// The documents of the rich-ink readers' tests: a Pocket Word document, a Word 97-2003 one.
+std::string ReaderFixture(const char* name) { return ReadWhole(std::string(VOSTREL_RICHINK_FIXTURES) + "/" + name); }
 
 DWORD CALLBACK CollectText(DWORD_PTR cookie, LPBYTE chunk, LONG size, LONG* taken) {
   reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(chunk), size_t(size));
@@ -142,6 +147,8 @@ TEST_F(WordPrintDialogTest, EveryKindOfDocumentPrintsAsShown) {
        "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\qc\\b\\fs36 Invoice\\par\\pard\\i\\b0\\fs24 Delivered "
        "today\\i0\\par\\fs20 Amount due 1042\\par}",
        {"Invoice", "Delivered", "1042"}},
+      {"Pocket Word document", ReaderFixture("Shopping.psw"), {"Shopping", "Coffee", "Total"}},
+      {"Word 97-2003 document", ReaderFixture("Receipt.doc"), {"Corner", "Shop", "Coffee", "Total"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
