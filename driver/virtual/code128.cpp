@@ -51,9 +51,19 @@ std::vector<bool> Code128Modules(const std::vector<int>& values) {
   return modules;
 }
 
+// Whether the set-C stretch from `at` (up to the next "{" or the end) is written in ASCII
+// digits, as this package's own programs write it (an odd count is then refused), rather than
+// as one byte (0-99) per pair, as other ESC/POS software does.
+bool DigitPairsFrom(std::span<const uint8_t> data, size_t at) {
+  for (; at < data.size() && data[at] != '{'; ++at)
+    if (data[at] < '0' || data[at] > '9') return false;
+  return true;
+}
+
 std::optional<BarSymbol> EncodeCode128WithSets(std::span<const uint8_t> data) {
   if (data.size() < 2 || data[0] != '{' || data[1] < 'A' || data[1] > 'C') return std::nullopt;
   Set set = Set(data[1] - 'A');
+  bool digit_pairs = set == kC && DigitPairsFrom(data, 2);
   std::vector<int> values{kStart[set]};
   std::string text;
   size_t i = 2;
@@ -72,6 +82,7 @@ std::optional<BarSymbol> EncodeCode128WithSets(std::span<const uint8_t> data) {
           if (next == set) continue;
           values.push_back(next == kA ? kCodeA : next == kB ? kCodeB : kCodeC);
           set = next;
+          digit_pairs = set == kC && DigitPairsFrom(data, i);
           continue;
         }
         case 'S':
@@ -102,13 +113,20 @@ std::optional<BarSymbol> EncodeCode128WithSets(std::span<const uint8_t> data) {
           return std::nullopt;
       }
     }
-    if (set == kC) {
-      if (i + 1 >= data.size() || c < '0' || c > '9' || data[i + 1] < '0' || data[i + 1] > '9')
-        return std::nullopt;
+    if (set == kC && digit_pairs) {
+      if (i + 1 >= data.size() || data[i + 1] == '{') return std::nullopt;
       values.push_back((c - '0') * 10 + (data[i + 1] - '0'));
       text += char(c);
       text += char(data[i + 1]);
       i += 2;
+      continue;
+    }
+    if (set == kC) {
+      if (c > 99) return std::nullopt;
+      values.push_back(c);
+      text += char('0' + c / 10);
+      text += char('0' + c % 10);
+      ++i;
       continue;
     }
     Set from = shifted ? (set == kA ? kB : kA) : set;

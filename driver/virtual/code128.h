@@ -1,6 +1,8 @@
 // Code 128 with the code sets the host chooses: the data begins with "{A", "{B" or "{C" and
 // may switch sets or insert functions with "{A" "{B" "{C" "{S" (shift) "{1" .. "{4" (FNC1-4),
-// "{{" standing for "{" itself. In code set C the data are pairs of digits.
+// "{{" standing for "{" itself. In code set C the data are pairs of digits: a stretch of ASCII
+// digits is read two digits at a time (an odd count is refused), any other stretch one byte
+// (0-99) per pair, as ESC/POS software sends it.
 #pragma once
 
 #include <cstdint>

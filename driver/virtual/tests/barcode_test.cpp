@@ -139,6 +139,17 @@ TEST(Code128WithSets, UsesTheCodeSetsGiven) {
   auto zint = EncodeBarcode(73, std::vector<uint8_t>{'1', '2', '3', '4'});
   ASSERT_TRUE(zint);
   EXPECT_EQ(zint->modules, symbol->modules);
+  // Software that sends one byte per pair gets the same symbol; a stretch that is not ASCII
+  // digit pairs is read that way.
+  auto bytes = EncodeCode128WithSets(std::vector<uint8_t>{'{', 'C', 12, 34});
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->modules, symbol->modules);
+  EXPECT_EQ(bytes->text, "1234");
+  auto mixed = EncodeCode128WithSets(std::vector<uint8_t>{'{', 'B', 'N', 'o', '{', 'C', 0, 99, 5});
+  ASSERT_TRUE(mixed);
+  EXPECT_EQ(mixed->modules, Code128Modules({104, 46, 79, 99, 0, 99, 5}));
+  EXPECT_EQ(mixed->text, "No009905");
+  EXPECT_FALSE(EncodeCode128WithSets(std::vector<uint8_t>{'{', 'C', 12, 100})) << "no pair is 100";
   // Set B for the same digits is another symbol.
   auto in_b = EncodeCode128WithSets(std::vector<uint8_t>{'{', 'B', '1', '2', '3', '4'});
   ASSERT_TRUE(in_b);
