@@ -8,21 +8,6 @@
 #include "kernel/path_names.h"
 
 namespace ce {
-namespace {
-
-DWORD HostLookupError(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG:
-      return ERROR_FILENAME_EXCED_RANGE;
-    default:
-      return ERROR_PATH_NOT_FOUND;
-  }
-}
-
-}  // namespace
 
 Result<MappedPath> ResolveDesktopPath(std::u16string_view path, LastLink last) {
   if (path.empty()) return Error{ERROR_PATH_NOT_FOUND};

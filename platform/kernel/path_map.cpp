@@ -82,18 +82,6 @@ std::optional<std::string> FindIgnoringCase(const fs::path& folder, const std::s
   return best;
 }
 
-DWORD LookupError(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG:
-      return ERROR_FILENAME_EXCED_RANGE;
-    default:
-      return ERROR_PATH_NOT_FOUND;
-  }
-}
-
 fs::path Join(const fs::path& base, const std::vector<std::string>& parts) {
   fs::path joined = base;
   for (const std::string& part : parts) joined /= part;
@@ -151,7 +139,7 @@ Result<MappedPath> ResolveHandheldPath(std::u16string_view path, PathAccess acce
     std::string name = next.name;
     struct stat info;
     bool found = lstat((folder / name).c_str(), &info) == 0;
-    if (!found && errno != ENOENT) return Error{LookupError(errno)};
+    if (!found && errno != ENOENT) return Error{HostLookupError(errno)};
     if (!found && next.from_handheld) {
       if (std::optional<std::string> match = FindIgnoringCase(folder, name)) {
         name = std::move(*match);
@@ -220,6 +208,18 @@ Result<MappedPath> ResolveHandheldPath(std::u16string_view path, PathAccess acce
 Result<fs::path> MapHandheldPath(std::u16string_view path, PathAccess access) {
   MappedPath mapped = CE_TRY(ResolveHandheldPath(path, access));
   return std::move(mapped.host);
+}
+
+DWORD HostLookupError(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return ERROR_ACCESS_DENIED;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    default:
+      return ERROR_PATH_NOT_FOUND;
+  }
 }
 
 }  // namespace ce

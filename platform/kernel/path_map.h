@@ -56,4 +56,8 @@ Result<MappedPath> ResolveHandheldPath(std::u16string_view path, PathAccess acce
 // Files of the device itself that live at the root and that the handheld never sees.
 bool IsDeviceBookkeepingName(std::string_view host_name);
 
+// The error a failed look-up of a path component gives (from errno): ERROR_ACCESS_DENIED,
+// ERROR_FILENAME_EXCED_RANGE, else ERROR_PATH_NOT_FOUND.
+DWORD HostLookupError(int error);
+
 }  // namespace ce
