@@ -29,7 +29,6 @@ using ce::fw::CommandEntry;
 using ce::fw::ControlEntry;
 using ce::fw::MessageEntry;
 
-constexpr int kFontCount = 5;
 constexpr int kJapaneseFont = static_cast<int>(PrinterFont::kJapanese);
 constexpr UINT kResetTabsQuestionFlags = MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3 | MB_SETFOREGROUND;
 

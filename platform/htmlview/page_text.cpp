@@ -51,7 +51,7 @@ void Collect(const litehtml::element::ptr& element, std::string& text, int depth
   if (block) EndLine(text);
 }
 
-class TextStream : public IStream {
+class TextStream final : public IStream {
  public:
   explicit TextStream(const std::u16string& text)
       : bytes_(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)) {}
