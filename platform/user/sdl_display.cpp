@@ -6,6 +6,7 @@
 #include "ce/gdi.h"
 #include "ce/gdi_platform.h"
 #include "ce/user.h"
+#include "kernel/utf.h"
 #include "user/display.h"
 
 namespace ce::user {
@@ -44,6 +45,16 @@ UINT VirtualKeyOf(SDL_Keycode key) {
     default: return 0;
   }
 }
+
+// The character a key types through its key messages (lower case for letters); 0 for keys
+// that type none.
+char16_t KeyCharacter(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return static_cast<char16_t>(vk - 'A' + 'a');
+  if ((vk >= '0' && vk <= '9') || vk == VK_SPACE) return static_cast<char16_t>(vk);
+  return 0;
+}
+
+char16_t ToLowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 POINT ScreenPoint(int x, int y) {
   return POINT{std::clamp(x / kScale, 0, kWidth - 1), std::clamp(y / kScale, 0, kHeight - 1)};
@@ -127,9 +138,24 @@ void SdlDisplay::PumpEvents() {
         UINT vk = VirtualKeyOf(event.key.keysym.sym);
         if (!vk) break;
         bool down = event.type == SDL_KEYDOWN;
+        // A shifted digit types its symbol, which comes as the desktop's text.
+        if (vk >= '0' && vk <= '9' && (event.key.keysym.mod & KMOD_SHIFT)) break;
         // Hardware keys do not repeat.
         if (down && event.key.repeat && vk >= VK_APP1 && vk <= VK_APP4) break;
+        if (down) typed_by_key_ = KeyCharacter(vk);
         InjectKey(vk, down ? KeyAction::Down : KeyAction::Up);
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        // What the keyboard types beyond letters, digits and the blank (punctuation, accented
+        // letters, the layout's own characters) reaches the focus as characters.
+        bool first = true;
+        for (char16_t c : ToUtf16(event.text.text)) {
+          const bool repeated = first && typed_by_key_ && ToLowerAscii(c) == typed_by_key_;
+          first = false;
+          if (!repeated) InjectCharacter(c);
+        }
+        typed_by_key_ = 0;
         break;
       }
       default:

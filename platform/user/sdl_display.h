@@ -24,6 +24,9 @@ class SdlDisplay {
   struct Parts;
   std::unique_ptr<Parts> parts_;
   bool stylus_down_ = false;
+  // The character the last key typed itself (through its key messages), which the desktop's
+  // text for that key press then repeats.
+  char16_t typed_by_key_ = 0;
 };
 
 }  // namespace ce::user

@@ -3,6 +3,8 @@
 // a drop-down list tapped and dragged, and windows that never take the activation.
 #include <SDL.h>
 
+#include <cstring>
+
 #include "testing/display_events.h"
 #include "user/controls_listbox.h"
 #include "user/tests/user_fixture.h"
@@ -157,6 +159,42 @@ TEST_F(StylusPathTest, AWindowThatNeverActivatesLeavesTheFocusWhereItWas) {
   WCHAR text[8] = {};
   GetWindowTextW(edit, text, 8);
   EXPECT_EQ(std::u16string(text), u"a") << "the keyboard still reaches the dialog";
+}
+
+// Typing at the desktop's keyboard: letters and digits come as keys, what else the keyboard
+// types (punctuation, a shifted digit's symbol, an accented letter) as its text; each
+// character reaches the edit once.
+TEST_F(StylusPathTest, TheKeyboardTypesEveryCharacterOnce) {
+  HWND edit = Child(u"EDIT", u"", WS_BORDER, {20, 20, 200, 40}, 1001);
+  Tap(MiddleOf(edit));
+  ASSERT_EQ(GetFocus(), edit);
+  auto press = [](SDL_Keycode key, Uint16 mod, const char* text) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+    if (text) {
+      SDL_Event typed{};
+      typed.type = SDL_TEXTINPUT;
+      std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
+      SDL_PushEvent(&typed);
+    }
+    event.type = SDL_KEYUP;
+    SDL_PushEvent(&event);
+  };
+  press(SDLK_m, 0, "m");
+  press(SDLK_PERIOD, 0, ".");
+  press(SDLK_f, 0, "f");
+  press(SDLK_1, KMOD_LSHIFT, "!");
+  press(SDLK_2, 0, "2");
+  press(SDLK_SPACE, 0, " ");
+  press(SDLK_UNKNOWN, 0, "\xC3\xA9");  // a letter the key names do not cover
+  press(SDLK_MINUS, 0, "-");
+  Settle();
+  WCHAR text[32] = {};
+  GetWindowTextW(edit, text, 32);
+  EXPECT_EQ(std::u16string(text), u"m.f!2 \u00E9-");
 }
 
 }  // namespace
