@@ -1,9 +1,12 @@
 #include "gdi/png_codec.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <system_error>
 
 #include "ce/gdi_platform.h"
 #include "gdi/device_context.h"
@@ -78,7 +81,18 @@ Status WriteSurfacePng(const Surface& surface, RECT area, const std::filesystem:
   image.width = static_cast<png_uint_32>(w);
   image.height = static_cast<png_uint_32>(h);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, file.c_str(), 0, rgb.data(), 0, nullptr)) {
+  // Written under a name of its own and then renamed, so that whoever waits for the picture
+  // (a test, a script's next step in another process) never reads half of it, and a failed
+  // write leaves nothing behind.
+  const std::filesystem::path part = file.string() + ".part-" + std::to_string(getpid());
+  std::error_code ec;
+  if (!png_image_write_to_file(&image, part.c_str(), 0, rgb.data(), 0, nullptr)) {
+    std::filesystem::remove(part, ec);
+    return Error{ERROR_CANTWRITE};
+  }
+  std::filesystem::rename(part, file, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
     return Error{ERROR_CANTWRITE};
   }
   return Ok();
