@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/printlink/print_texts.h"
 #include "app/raster/picture_print_dialog.h"
 #include "app/res/main_dialog_ids.h"
 #include "app/textmode/text_print_dialog.h"
@@ -11,26 +12,14 @@
 #include "ce/system.h"
 #include "ce/user.h"
 #include "ce/user_clipboard.h"
-#include "framework/application.h"
 #include "framework/wait_cursor.h"
 #include "kit/raster.h"
 
 namespace vostrel {
 namespace {
 
-HINSTANCE ResourceInstance() {
-  ce::fw::Application* app = ce::fw::Application::Current();
-  return app ? app->Instance() : GetModuleHandleW(nullptr);
-}
-
-std::u16string LoadText(UINT id) {
-  const WCHAR* text = nullptr;
-  int length = LoadStringW(ResourceInstance(), id, reinterpret_cast<LPWSTR>(&text), 0);
-  return length > 0 && text ? std::u16string(text, static_cast<size_t>(length)) : std::u16string();
-}
-
 void AddEntry(HWND list, UINT string_id, UINT format) {
-  std::u16string text = LoadText(string_id);
+  std::u16string text = LoadPrintText(string_id);
   LRESULT index = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   if (index >= 0) SendMessageW(list, CB_SETITEMDATA, index, format);
 }

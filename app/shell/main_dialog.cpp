@@ -12,6 +12,7 @@
 #include "app/textmode/text_print_dialog.h"
 #include "app/printlink/help_topic.h"
 #include "app/printlink/platform_type.h"
+#include "app/printlink/print_texts.h"
 #include "app/shell/printer_settings.h"
 #include "app/shell/program_state.h"
 #include "ce/aygshell.h"
@@ -56,12 +57,6 @@ void WriteMainString(std::u16string_view name, std::u16string_view value) {
 HINSTANCE ResourceInstance() {
   ce::fw::Application* app = ce::fw::Application::Current();
   return app ? app->Instance() : GetModuleHandleW(nullptr);
-}
-
-std::u16string LoadText(UINT id) {
-  const WCHAR* text = nullptr;
-  int length = LoadStringW(ResourceInstance(), id, reinterpret_cast<LPWSTR>(&text), 0);
-  return length > 0 && text ? std::u16string(text, static_cast<size_t>(length)) : std::u16string();
 }
 
 std::u16string SelectedText(HWND list) {
@@ -140,7 +135,7 @@ BOOL MainDialog::OnInitDialog() {
   Dialog::OnInitDialog();
 
   WCHAR caption[64] = {};
-  std::u16string caption_start = LoadText(res::kCaptionString);
+  std::u16string caption_start = LoadPrintText(res::kCaptionString);
   wsprintfW(caption, u"%s%d.%d", caption_start.c_str(), 1, 2);
   SetWindowTextW(Handle(), caption);
   // Between the taskbar and the menu bar, as the framework places every handheld dialog; the
