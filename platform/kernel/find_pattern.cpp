@@ -34,9 +34,11 @@ FindPattern::FindPattern(std::u16string_view pattern) : pattern_(FoldCase(patter
     has_any_extension_ = true;
     without_any_extension_ = pattern_.substr(0, pattern_.size() - 2);
   }
+  matches_every_name_ = pattern_ == U"*" || pattern_ == U"*.*";
 }
 
 bool FindPattern::Matches(std::u16string_view name) const {
+  if (matches_every_name_) return true;
   std::u32string folded = FoldCase(name);
   if (WildcardMatch(pattern_, folded)) return true;
   return has_any_extension_ && folded.find(U'.') == std::u32string::npos &&

@@ -17,6 +17,7 @@ class FindPattern {
   std::u32string pattern_;
   std::u32string without_any_extension_;  // the pattern less its final ".*", if it has one
   bool has_any_extension_ = false;
+  bool matches_every_name_ = false;  // "*" or "*.*"
 };
 
 }  // namespace ce

@@ -40,7 +40,9 @@ std::u32string FoldCase(std::u16string_view name) {
       c = 0x10000 + ((c - 0xD800) << 10) + (name[i + 1] - 0xDC00);
       ++i;
     }
-    folded += static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+    // ASCII, what names mostly hold, folds to its lower case without the call into ICU.
+    if (c < 0x80) folded += c >= U'A' && c <= U'Z' ? c + 0x20 : c;
+    else folded += static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
   }
   return folded;
 }

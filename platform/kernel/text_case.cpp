@@ -12,7 +12,15 @@ namespace {
 
 enum class Case { kUpper, kLower };
 
-UChar32 MapCase(UChar32 c, Case to) { return to == Case::kUpper ? u_toupper(c) : u_tolower(c); }
+// ASCII, most of what a handheld's names and texts hold, without the call into ICU (whose
+// simple mappings agree with these for every ASCII character).
+UChar32 MapCase(UChar32 c, Case to) {
+  if (c < 0x80) {
+    if (to == Case::kUpper) return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+    return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+  }
+  return to == Case::kUpper ? u_toupper(c) : u_tolower(c);
+}
 
 // Changes case in place, a surrogate pair as one character; a mapping that would change
 // the text's length is left out (the buffer cannot grow).

@@ -115,11 +115,12 @@ LRESULT Insert(Window& window, int index, LPARAM lparam, bool sorted) {
     item.data = static_cast<ULONG_PTR>(lparam);
   }
   if (sorted) {
-    index = static_cast<int>(std::upper_bound(state.items.begin(), state.items.end(), item,
-                                              [](const ListItem& a, const ListItem& b) {
-                                                return Compare(a.text, b.text) < 0;
-                                              }) -
-                             state.items.begin());
+    // Lists are mostly filled in order: one comparison with the last item finds the end.
+    auto less = [](const ListItem& a, const ListItem& b) { return Compare(a.text, b.text) < 0; };
+    auto at = state.items.empty() || !less(item, state.items.back())
+                  ? state.items.end()
+                  : std::upper_bound(state.items.begin(), state.items.end(), item, less);
+    index = static_cast<int>(at - state.items.begin());
   } else if (index < 0) {
     index = Count(state);
   } else if (index > Count(state)) {
