@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "kernel/device.h"
 #include "kernel/module_names.h"
@@ -124,10 +126,28 @@ void OpenProvidingLibrary(const std::u16string& key) {
   }
 }
 
+// The platform's own libraries (libce_*) that a module brought in stay for the life of the
+// process, as a device's system libraries do: their state and the windows and classes they
+// made outlive the module, and would otherwise be left pointing into code no longer there.
+void KeepPlatformLibraries() {
+  std::vector<std::string> loaded;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* names) {
+        std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+        std::string_view file = path.substr(path.rfind('/') + 1);
+        if (file.starts_with("libce_")) static_cast<std::vector<std::string>*>(names)->emplace_back(path);
+        return 0;
+      },
+      &loaded);
+  // Only marks what is loaded already; the reference this takes is never given back.
+  for (const std::string& path : loaded) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 Result<HMODULE> OpenSharedObject(const std::u16string& key, const FoundFile& found) {
   ModuleRegistry& registry = ModuleRegistry::Instance();
   void* library = dlopen(found.host.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) return Error{ERROR_BAD_EXE_FORMAT};
+  KeepPlatformLibraries();
   // The same file reached under another name or path is the module already loaded.
   if (HMODULE loaded = registry.AddReferenceByLibrary(library)) {
     dlclose(library);

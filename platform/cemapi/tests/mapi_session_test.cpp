@@ -88,7 +88,9 @@ std::vector<Listed> WalkStores(const EntryPoints& mapi) {
   }
   IMAPITable* stores = nullptr;
   EXPECT_EQ(session->GetMsgStoresTable(MAPI_UNICODE, &stores), S_OK);
-  for (LPSRowSet row = nullptr; stores->QueryRows(1, 0, &row) == S_OK && row->cRows == 1; mapi.free_rows(row)) {
+  // The empty set that ends a table is the caller's to free too.
+  LPSRowSet row = nullptr;
+  for (; stores->QueryRows(1, 0, &row) == S_OK && row->cRows == 1; mapi.free_rows(row)) {
     const SPropValue* id = Find(row->aRow[0], PR_ENTRYID);
     std::string store_name = TextOf(row->aRow[0].lpProps, row->aRow[0].cValues, PR_DISPLAY_NAME_W);
     IMsgStore* store = nullptr;
@@ -111,8 +113,8 @@ std::vector<Listed> WalkStores(const EntryPoints& mapi) {
     mapi.free_buffer(values);
     IMAPITable* contents = nullptr;
     EXPECT_EQ(folder->GetContentsTable(MAPI_UNICODE, &contents), S_OK);
-    for (LPSRowSet message_row = nullptr; contents->QueryRows(1, 0, &message_row) == S_OK && message_row->cRows == 1;
-         mapi.free_rows(message_row)) {
+    LPSRowSet message_row = nullptr;
+    for (; contents->QueryRows(1, 0, &message_row) == S_OK && message_row->cRows == 1; mapi.free_rows(message_row)) {
       const SRow& r = message_row->aRow[0];
       const SPropValue* message_id = Find(r, PR_ENTRYID);
       IUnknown* message_object = nullptr;
@@ -127,11 +129,13 @@ std::vector<Listed> WalkStores(const EntryPoints& mapi) {
       stream->Release();
       message->Release();
     }
+    mapi.free_rows(message_row);
     contents->Release();
     folder->Release();
     mapi.free_buffer(folder_id);
     store->Release();
   }
+  mapi.free_rows(row);
   stores->Release();
   session->Logoff(0, 3, 0);
   session->Release();

@@ -265,6 +265,22 @@ TEST_F(SharedObjectTest, PlatformLibraryNotLinkedProvidesItsBuiltinModule) {
   EXPECT_EQ(GetModuleHandleW(u"modfixture"), module) << "built-in modules stay";
 }
 
+// The platform libraries a module brought in stay when it is freed, as the device's own
+// libraries do: what they hold (the shell's state, windows of classes they registered)
+// outlives the module.
+TEST_F(SharedObjectTest, PlatformLibrariesAModuleBroughtInStayAfterItIsFreed) {
+  ASSERT_EQ(dlopen("libce_modfixture.so", RTLD_NOW | RTLD_NOLOAD), nullptr) << "the tests do not link it";
+  fs::copy_file(ce::testing::ModuleTestUserFile(), device_.HostPath("Windows") / "user.dll");
+  HMODULE user = LoadLibraryW(u"user.dll");
+  ASSERT_NE(user, nullptr) << GetLastError();
+  auto answer = Proc<int (*)()>(user, u"UserAnswer");
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 42);
+  EXPECT_TRUE(FreeLibrary(user));
+  EXPECT_EQ(GetModuleHandleW(u"user.dll"), nullptr);
+  EXPECT_NE(dlopen("libce_modfixture.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
 // Libraries resolve like files: a link inside the read-only \Documents that leads out of the
 // device is refused as CreateFileW refuses it, before the library's constructor can run.
 TEST(SharedObjectContainment, LinksInsideDeviceLinksAndBookkeepingFilesAreRefused) {

@@ -11,6 +11,8 @@ namespace ce::testing {
 
 // The fixture shared object as built.
 inline std::filesystem::path ModuleTestAppletFile() { return CE_MODULE_TEST_APPLET; }
+// A module that links a platform library the tests do not (libce_modfixture.so).
+inline std::filesystem::path ModuleTestUserFile() { return CE_MODULE_TEST_USER; }
 
 // Copies the fixture into the device's \Windows folder under the given name.
 inline void InstallModuleTestApplet(const TestDevice& device, const char* name) {

@@ -15,3 +15,6 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+// For the module that brings this library in.
+extern "C" int ModFixtureAnswer() { return Answer(); }
