@@ -49,9 +49,9 @@ test-sanitize: configure-sanitize
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
 	@status=0; \
-	ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS):log_path=$(SANITIZE_REPORTS)/asan \
+	ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS):log_path=$(SANITIZE_REPORTS)/report \
 	  LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) \
-	  UBSAN_OPTIONS=print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/ubsan \
+	  UBSAN_OPTIONS=print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/report \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600 || status=$$?; \
 	for report in $(SANITIZE_REPORTS)/*; do \
 	  [ -e "$$report" ] || continue; echo "== sanitizer report $$report"; cat "$$report"; status=1; \

@@ -63,6 +63,13 @@ function(_ce_floor_forwarders dir name folder)
   file(MAKE_DIRECTORY ${dir})
 endfunction()
 
+# Seconds a test may take: the sanitizer build runs about three times slower.
+if(CE_SANITIZE)
+  set(CE_TEST_TIMEOUT 360)
+else()
+  set(CE_TEST_TIMEOUT 120)
+endif()
+
 # ce_module(<name> [DEPS libs...] [TEST_DEPS libs...] [EXPORTS headers...]
 #           [INTERNAL_EXPORTS headers...])
 #
@@ -98,7 +105,13 @@ function(ce_module_tests name)
   ce_floor_own(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE ${ARGN} ce_testing GTest::gmock)
   target_compile_definitions(${name}_tests PRIVATE CE_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/golden")
+  # A test file's compile time is mostly GoogleTest's header and the standard library, read
+  # once per test program here, and optimising what is mostly calls into the code under
+  # test: the tests are made for compile speed (about a third of the time), what they test
+  # with the project's flags.
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <filesystem> <functional> <string> <vector>)
+  target_compile_options(${name}_tests PRIVATE -Og -g1)
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 ENVIRONMENT "CE_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};CE_DISPLAY=none")
+    PROPERTIES TIMEOUT ${CE_TEST_TIMEOUT} ENVIRONMENT "CE_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};CE_DISPLAY=none")
 endfunction()
