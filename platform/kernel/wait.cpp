@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "kernel/clock.h"
+#include "kernel/file_support.h"
 #include "kernel/process_object.h"
 
 namespace ce {
@@ -74,14 +75,14 @@ Result<std::shared_ptr<Waitable>> ResolveWaitable(HANDLE handle) {
   return waitable;
 }
 
-WaitOutcome WaitForAny(std::span<const std::shared_ptr<Waitable>> objects, DWORD timeout_ms,
-                       std::span<const WaitFd> fds) {
+Result<WaitOutcome> WaitForAny(std::span<const std::shared_ptr<Waitable>> objects, DWORD timeout_ms,
+                               std::span<const WaitFd> fds) {
   WaitOutcome outcome{WaitOutcome::Kind::Timeout, 0};
   if (LookOnce(objects, fds, &outcome)) return outcome;
-  if (timeout_ms == 0) return {WaitOutcome::Kind::Timeout, 0};
+  if (timeout_ms == 0) return WaitOutcome{WaitOutcome::Kind::Timeout, 0};
   if (timeout_ms != INFINITE && TestClock::Enabled()) {
     TestClock::Advance(timeout_ms);
-    return {WaitOutcome::Kind::Timeout, 0};
+    return WaitOutcome{WaitOutcome::Kind::Timeout, 0};
   }
 
   std::vector<pollfd> polled;
@@ -95,11 +96,11 @@ WaitOutcome WaitForAny(std::span<const std::shared_ptr<Waitable>> objects, DWORD
     int poll_timeout = -1;
     if (timeout_ms != INFINITE) {
       uint64_t now = MonotonicMilliseconds();
-      if (now >= deadline) return {WaitOutcome::Kind::Timeout, 0};
+      if (now >= deadline) return WaitOutcome{WaitOutcome::Kind::Timeout, 0};
       poll_timeout = static_cast<int>(deadline - now);
     }
     int ready = poll(polled.data(), polled.size(), poll_timeout);
-    if (ready < 0 && errno != EINTR) return {WaitOutcome::Kind::Timeout, 0};
+    if (ready < 0 && errno != EINTR) return ErrnoError(errno);
     // Readiness is only a hint: another waiter may have taken an auto-reset event first, so
     // the objects are asked again, in order, while this wait still counts as waiting.
     if (ready > 0 && LookOnce(objects, fds, &outcome)) return outcome;

@@ -46,8 +46,9 @@ struct WaitOutcome {
 // Waits until one of the objects is signalled (the lowest index wins and only that one is
 // taken), one of the descriptors is ready, or the time-out passes (INFINITE: never). Objects
 // are looked at before descriptors. Under the test clock a timed wait looks once and then
-// advances virtual time to its time-out.
-WaitOutcome WaitForAny(std::span<const std::shared_ptr<Waitable>> objects, DWORD timeout_ms,
+// advances virtual time to its time-out. The system refusing to wait (too many descriptors,
+// no memory) is an error, never a time-out.
+Result<WaitOutcome> WaitForAny(std::span<const std::shared_ptr<Waitable>> objects, DWORD timeout_ms,
                        std::span<const WaitFd> fds = {});
 
 // The same for handles, as MsgWaitForMultipleObjectsEx needs it.

@@ -28,12 +28,16 @@ ConnectionResult RunConnection(int client, int stop_fd, VirtualPrinter& printer,
   std::vector<uint8_t> buffer(64 * 1024);
   const ce::WaitFd fds[2] = {{stop_fd}, {client}};
   for (;;) {
-    ce::WaitOutcome ready = ce::WaitForAny({}, idle_ms ? idle_ms : INFINITE, fds);
-    if (ready.kind == ce::WaitOutcome::Kind::Timeout) {
+    ce::Result<ce::WaitOutcome> ready = ce::WaitForAny({}, idle_ms ? idle_ms : INFINITE, fds);
+    if (!ready) {
+      result.end = JobEnd::Broken;
+      return result;
+    }
+    if (ready->kind == ce::WaitOutcome::Kind::Timeout) {
       result.end = JobEnd::Idle;
       return result;
     }
-    if (ready.index == 0) {
+    if (ready->index == 0) {
       result.end = JobEnd::Stopped;
       return result;
     }

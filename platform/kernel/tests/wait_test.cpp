@@ -1,6 +1,7 @@
 #include "kernel/wait.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <thread>
@@ -76,6 +77,25 @@ TEST_F(WaitTest, BadRequestsFailWithTheirErrors) {
     EXPECT_EQ(GetLastError(), c.error) << c.what;
   }
   EXPECT_EQ(WaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS, many, FALSE, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+}
+
+// A wait the system refuses (here more descriptors than the process may have open) fails
+// with the reason instead of passing for a time-out.
+TEST_F(WaitTest, AWaitTheSystemRefusesFailsInsteadOfTimingOut) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  std::vector<WaitFd> fds(64, WaitFd{pipe_fds[0]});
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit low = before;
+  low.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  Result<WaitOutcome> outcome = WaitForAny({}, 50, fds);
+  setrlimit(RLIMIT_NOFILE, &before);
+  ASSERT_FALSE(outcome.ok()) << "reported as kind " << static_cast<int>(outcome->kind);
+  EXPECT_EQ(outcome.error().code, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
 }
 
 TEST_F(WaitTest, ADescriptorEndsAWaitButObjectsComeFirst) {
