@@ -62,7 +62,7 @@ test-sanitize: configure-sanitize
 # what they find goes).
 fuzz: configure-sanitize
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_programs
-	@fuzz/run $(SANITIZE_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	@LSAN_OPTIONS=$(SANITIZE_LSAN_OPTIONS) fuzz/run $(SANITIZE_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: configure
 	@scripts/install-deps --bench
