@@ -57,17 +57,8 @@ bool Dropped(int combo_id) {
   return combo && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0);
 }
 
-class PersonAtTheScreenTest : public ShellTest {
+class PersonAtTheScreenTest : public ScreenShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    if (!ce::testing::AskForOffscreenDisplay()) GTEST_SKIP() << "SDL has no video driver without a desktop";
-  }
-  void TearDown() override {
-    ce::SetDisplayMode(ce::DisplayMode::Headless);
-    ShellTest::TearDown();
-  }
-
   // A tap on the control's middle, as the mouse gives it.
   static void TapControl(Script& script, int id) {
     script.Do("tap " + std::to_string(id) + " with the stylus", [id] {

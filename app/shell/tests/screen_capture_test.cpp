@@ -99,16 +99,11 @@ int DifferingPixels(const std::vector<BYTE>& block, const fs::path& screenshot) 
   return differing;
 }
 
-class ScreenCaptureTest : public ShellTest {
+class ScreenCaptureTest : public ScreenShellTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    if (!ce::testing::AskForOffscreenDisplay()) GTEST_SKIP() << "SDL has no video driver without a desktop";
-    EmptyTheClipboard();
-  }
-  void TearDown() override {
-    ce::SetDisplayMode(ce::DisplayMode::Headless);
-    ShellTest::TearDown();
+    ScreenShellTest::SetUp();
+    if (!IsSkipped()) EmptyTheClipboard();
   }
   // The hardware key as a person presses it: F1-F4 on the display's keyboard.
   static void PressOnDisplay(Script& script, int number) {

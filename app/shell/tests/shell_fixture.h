@@ -22,6 +22,7 @@
 #include "framework/profile.h"
 #include "kernel/builtin_modules.h"
 #include "kernel/resource_registry.h"
+#include "testing/display_events.h"
 #include "testing/test_device.h"
 #include "user/window.h"
 
@@ -82,6 +83,19 @@ class ShellTest : public ::testing::Test {
   // Registered as the program does, before the device's first start runs them.
   bool first_start_registered_ = (RegisterFirstStartTasks(), true);
   ce::testing::TestDevice device_;
+};
+
+// The same on an offscreen display, for what a person does with the stylus and the keys.
+class ScreenShellTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    if (!ce::testing::AskForOffscreenDisplay()) GTEST_SKIP() << "SDL has no video driver without a desktop";
+  }
+  void TearDown() override {
+    ce::SetDisplayMode(ce::DisplayMode::Headless);
+    ShellTest::TearDown();
+  }
 };
 
 }  // namespace vostrel::testing

@@ -86,17 +86,7 @@ TEST_F(TrayIconTest, TheRecordIsTheHandheldsSize) {
   DestroyWindow(window);
 }
 
-class TrayTapTest : public ShellTest {
- protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    if (!ce::testing::AskForOffscreenDisplay()) GTEST_SKIP() << "SDL has no video driver without a desktop";
-  }
-  void TearDown() override {
-    ce::SetDisplayMode(ce::DisplayMode::Headless);
-    ShellTest::TearDown();
-  }
-};
+class TrayTapTest : public ScreenShellTest {};
 
 TEST_F(TrayTapTest, AMinimizedStartIsBroughtBackByATapOnTheIcon) {
   bool minimized = false, restored = false;
