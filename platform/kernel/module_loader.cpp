@@ -147,12 +147,12 @@ Result<HMODULE> OpenSharedObject(const std::u16string& key, const FoundFile& fou
   ModuleRegistry& registry = ModuleRegistry::Instance();
   void* library = dlopen(found.host.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) return Error{ERROR_BAD_EXE_FORMAT};
-  KeepPlatformLibraries();
   // The same file reached under another name or path is the module already loaded.
   if (HMODULE loaded = registry.AddReferenceByLibrary(library)) {
     dlclose(library);
     return loaded;
   }
+  KeepPlatformLibraries();
   const void* base = LibraryBase(library);
   HMODULE module = registry.AddSharedObject(key, found.handheld_path, library, base);
   if (!module) {
